@@ -1,0 +1,24 @@
+#include "launch/launch_settings.h"
+#include "launch/launcher.h"
+#include "launch/module_handles.h"
+#include "launch/run_report.h"
+#include "platform/com.h"
+#include "platform/process_entry.h"
+
+platform::ModuleHandle AppInstance = nullptr;
+platform::ModuleHandle ResourceModule = nullptr;
+
+int ProgramEntry(platform::ModuleHandle instance, const char* commandLine) {
+    AppInstance = instance;
+    ResourceModule = platform::GetProgramModule();
+    if (platform::Failed(platform::InitializeCom())) return 0;
+
+    Launcher launcher;
+    const int result = launcher.Run(commandLine);
+    // The caller reads 0 as "the program ran", whatever the run's own result.
+    if (!LaunchSettings.RunReportPath.empty()) {
+        WriteRunReport(LaunchSettings.RunReportPath.c_str(), 0);
+    }
+    platform::UninitializeCom();
+    return result;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "common/fixed_text.h"
+
+struct LaunchSettingsRecord {
+    FixedText<1024> Mode;                // decimal text; empty when not given
+    FixedText<1024> ParametersFilePath;  // empty: no parameters file
+    FixedText<1024> RunReportPath;       // empty: no run report
+};
+
+extern LaunchSettingsRecord LaunchSettings;

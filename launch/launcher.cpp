@@ -1,0 +1,79 @@
+#include "launch/launcher.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "common/ascii_text.h"
+#include "launch/idle_mode.h"
+#include "launch/launch_settings.h"
+#include "launch/option_scanner.h"
+#include "launch/parameters_file_reader.h"
+
+LaunchSettingsRecord LaunchSettings;
+
+namespace {
+
+constexpr int kConsentMode = 1;
+constexpr int kSetupMode = 2;
+constexpr int kIdleMode = 3;
+
+}  // namespace
+
+Launcher::Launcher() {
+    LaunchSettings.Mode.Clear();
+    LaunchSettings.ParametersFilePath.Clear();
+    LaunchSettings.RunReportPath.Clear();
+}
+
+int Launcher::Run(const char* commandLine) {
+    if (ScanOptions(commandLine, LaunchOptionHandler) == 0) return 1;
+    if (!LaunchSettings.ParametersFilePath.empty() &&
+        ReadParametersFile(LaunchSettings.ParametersFilePath.c_str(), LaunchParameterHandler) ==
+            0) {
+        return 1;
+    }
+    if (LaunchSettings.Mode.empty()) return 1;
+
+    switch (ModeNumber(LaunchSettings.Mode.c_str())) {
+        case kIdleMode: {
+            IdleMode mode;
+            return mode.Run(commandLine);
+        }
+        case kConsentMode:  // consent and setup modes join the dispatch with their runs
+        case kSetupMode:
+        default:
+            return 0;
+    }
+}
+
+int LaunchOptionHandler(const char* name, const char* value) {
+    if (EqualsIgnoringAsciiCase(name, "mode")) {
+        LaunchSettings.Mode.Assign(value);
+    } else if (EqualsIgnoringAsciiCase(name, "rtpfilename")) {
+        LaunchSettings.RunReportPath.Assign(value);
+    } else if (EqualsIgnoringAsciiCase(name, "parametersfilepath")) {
+        LaunchSettings.ParametersFilePath.Assign(value);
+    }
+    return 1;
+}
+
+int LaunchParameterHandler(const char* section, const char* key, const char* value) {
+    if (EqualsIgnoringAsciiCase(section, "parameters") && EqualsIgnoringAsciiCase(key, "mode")) {
+        LaunchSettings.Mode.Assign(value);
+    }
+    return 1;
+}
+
+int ModeNumber(const char* text) {
+    while (IsAsciiWhitespace(*text)) ++text;
+    const bool negative = *text == '-';
+    if (*text == '+' || *text == '-') ++text;
+
+    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<int>::max()} + 1;
+    std::int64_t magnitude = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        if (magnitude < kLimit) magnitude = magnitude * 10 + (*text - '0');
+    }
+    if (negative) return static_cast<int>(-(magnitude < kLimit ? magnitude : kLimit));
+    return static_cast<int>(magnitude < kLimit ? magnitude : kLimit - 1);
+}

@@ -1,0 +1,11 @@
+#include "launch/run_report.h"
+
+#include <cstdio>
+
+#include "platform/profile.h"
+
+void WriteRunReport(const char* path, int exitCode) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%d", exitCode);
+    platform::WriteProfileString("ADRTP", "ExitCode", text, path);
+}

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Keeps one Wine prefix, one virtual X display and one persistent wine server for a
+# whole test run, under a state folder of the build (never the user's own ~/.wine).
+#
+#   wine-environment.sh start STATE    create the prefix if needed, start Xvfb and wineserver
+#   wine-environment.sh run STATE PROGRAM [ARGUMENTS...]   run a Windows program there
+#   wine-environment.sh stop STATE     stop what start started
+#
+# Background processes are started with their output on /dev/null and in their own
+# session: one that kept the runner's stdout open would make ctest wait forever.
+set -euo pipefail
+
+usage() {
+  echo "usage: $0 start|stop STATE | run STATE PROGRAM [ARGUMENTS...]" >&2
+  exit 2
+}
+
+[ $# -ge 2 ] || usage
+action=$1
+state=$2
+shift 2
+
+prefix="$state/prefix"
+
+wine_environment() {
+  export WINEPREFIX="$prefix"
+  export WINEDEBUG=-all
+  # No Mono or Gecko installer prompts in a test prefix.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEARCH=win64
+}
+
+process_alive() {
+  [ -f "$1" ] && kill -0 "$(cat "$1")" 2>/dev/null
+}
+
+require_tool() {
+  if ! command -v "$1" >/dev/null 2>&1; then
+    echo "wine-environment: '$1' is missing; install it with: apt-get install -y $2" >&2
+    exit 1
+  fi
+}
+
+start() {
+  require_tool wine wine64
+  require_tool Xvfb xvfb
+  mkdir -p "$state"
+  stop_quietly
+
+  : >"$state/display"
+  setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$state/display" </dev/null >/dev/null 2>&1 &
+  echo $! >"$state/xvfb.pid"
+  for _ in $(seq 100); do
+    [ -s "$state/display" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$state/display" ]; then
+    echo "wine-environment: Xvfb did not start" >&2
+    exit 1
+  fi
+  export DISPLAY=":$(tr -d '[:space:]' <"$state/display")"
+
+  wine_environment
+  if [ ! -f "$prefix/system.reg" ]; then
+    echo "wine-environment: creating the Wine prefix $prefix" >&2
+    setsid wineboot -i </dev/null >"$state/wineboot.log" 2>&1 || {
+      echo "wine-environment: wineboot failed; see $state/wineboot.log" >&2
+      exit 1
+    }
+    wineserver -w
+  fi
+  setsid wineserver -p </dev/null >/dev/null 2>&1 || true
+}
+
+stop_quietly() {
+  if [ -d "$prefix" ]; then
+    (wine_environment && wineserver -k </dev/null >/dev/null 2>&1) || true
+  fi
+  if process_alive "$state/xvfb.pid"; then
+    kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
+  fi
+  rm -f "$state/xvfb.pid"
+}
+
+run() {
+  [ $# -ge 1 ] || usage
+  if ! process_alive "$state/xvfb.pid"; then
+    echo "wine-environment: not started; run: $0 start $state" >&2
+    exit 1
+  fi
+  export DISPLAY=":$(tr -d '[:space:]' <"$state/display")"
+  wine_environment
+  exec wine "$@"
+}
+
+case $action in
+  start) start ;;
+  stop) stop_quietly ;;
+  run) run "$@" ;;
+  *) usage ;;
+esac
