@@ -7,5 +7,5 @@
 void WriteRunReport(const char* path, int exitCode) {
     char text[256];
     std::snprintf(text, sizeof text, "%d", exitCode);
-    platform::WriteProfileString("ADRTP", "ExitCode", text, path);
+    platform::WriteProfileEntry("ADRTP", "ExitCode", text, path);
 }

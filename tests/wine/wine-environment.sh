@@ -71,6 +71,9 @@ start() {
     wineserver -w
   fi
   setsid wineserver -p </dev/null >/dev/null 2>&1 || true
+  # The first program to run starts Wine's own services, which live as long as the
+  # server and keep the output they inherited: start them here, detached.
+  setsid wine wineboot </dev/null >/dev/null 2>&1 || true
 }
 
 stop_quietly() {

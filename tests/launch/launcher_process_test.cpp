@@ -1,0 +1,113 @@
+// The launcher's outcomes, seen as a caller sees them: the built program started with a
+// real command line and parameters file, its exit code and its run report.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/profile.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+constexpr const char* kNoReport = nullptr;
+
+struct LaunchCase {
+    const char* name;
+    std::vector<std::string> arguments;  // "{report}" and "{parameters}" stand for paths
+    const char* parametersFile;          // nullptr: no file is written
+    int exitCode;
+    const char* reportedExitCode;  // the report's "ExitCode"; nullptr: no report file
+};
+
+std::string ReadExitCode(const std::string& reportPath) {
+    char buffer[64];
+    platform::ReadProfileString("ADRTP", "ExitCode", "(none)", buffer, sizeof buffer,
+                                reportPath.c_str());
+    return buffer;
+}
+
+class LauncherProcess : public testing::TestWithParam<LaunchCase> {};
+
+TEST_P(LauncherProcess, ExitsAndReportsAsTheCallerExpects) {
+    const LaunchCase& launch = GetParam();
+    TemporaryFolder folder;
+    const std::string report = folder.File("r.ini");
+    const std::string parameters = folder.File("p.ini");
+    if (launch.parametersFile != nullptr) WriteTextFile(parameters, launch.parametersFile);
+
+    std::vector<std::string> arguments;
+    for (const std::string& argument : launch.arguments) {
+        arguments.push_back(argument == "{report}"       ? report
+                            : argument == "{parameters}" ? parameters
+                                                         : argument);
+    }
+
+    EXPECT_EQ(RunProgram(arguments), launch.exitCode);
+    if (launch.reportedExitCode == kNoReport) {
+        EXPECT_FALSE(std::filesystem::exists(report));
+    } else {
+        EXPECT_EQ(ReadExitCode(report), launch.reportedExitCode);
+    }
+}
+
+// Modes 1 and 2 are not run yet, and end like an unknown mode (0): that tells an idle
+// run (1) apart from the dispatch to another mode.
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, LauncherProcess,
+    testing::Values(
+        LaunchCase{"Empty", {}, nullptr, 1, kNoReport},
+        LaunchCase{"ReportOnly", {"-rtpfilename", "{report}"}, nullptr, 1, "0"},
+        LaunchCase{"Idle", {"-mode", "3", "-rtpfilename", "{report}"}, nullptr, 1, "0"},
+        LaunchCase{"UnknownMode", {"-mode", "7"}, nullptr, 0, kNoReport},
+        LaunchCase{"NotANumber", {"-mode", "abc"}, nullptr, 0, kNoReport},
+        LaunchCase{"UpperCaseOption", {"-MODE", "3"}, nullptr, 1, kNoReport},
+        LaunchCase{"SlashOption", {"/Mode", "3"}, nullptr, 1, kNoReport},
+        LaunchCase{"QuotedNegative", {"-mode", "'-1'"}, nullptr, 0, kNoReport},
+        LaunchCase{"UnquotedNegative", {"-mode", "-1"}, nullptr, 1, kNoReport},
+        LaunchCase{"LaterOptionWins", {"-mode", "1", "-mode", "3"}, nullptr, 1, kNoReport},
+        LaunchCase{"FileModeWins",
+                   {"-mode", "1", "-parametersfilepath", "{parameters}"},
+                   "[Parameters]\r\nMode=3\r\n", 1, kNoReport},
+        LaunchCase{"FileWithoutMode",
+                   {"-parametersfilepath", "{parameters}"},
+                   "[parameters]\r\nautorunbookid=X\r\n", 1, kNoReport},
+        LaunchCase{"FileEmptiesMode",
+                   {"-mode", "1", "-parametersfilepath", "{parameters}"},
+                   "[parameters]\r\nmode=\r\n", 1, kNoReport},
+        LaunchCase{"FileReadingFails",
+                   {"-mode", "1", "-parametersfilepath", "{parameters}", "-rtpfilename", "{report}"},
+                   "[parameters]\r\nkey=not_found_error\r\n", 1, "0"},
+        LaunchCase{"MissingFileKeepsMode",
+                   {"-mode", "7", "-parametersfilepath", "{parameters}"},
+                   nullptr, 0, kNoReport},
+        LaunchCase{"UnknownModeStillReports", {"-mode", "5", "-rtpfilename", "{report}"}, nullptr,
+                   0, "0"},
+        LaunchCase{"HugeModeNeverWraps", {"-mode", "4294967299"}, nullptr, 0, kNoReport},
+        // Cut to fit its 1023 characters this value would read as mode 0.
+        LaunchCase{"OverlongModeIsEmpty", {"-mode", std::string(1100, '0') + "7"}, nullptr, 1,
+                   kNoReport},
+        // Cut to 4095 characters this line would still say mode 7.
+        LaunchCase{"OverlongCommandLineRunsNothing",
+                   {"-mode", "7", "-rtpfilename", "{report}", "-x", std::string(4100, 'x')},
+                   nullptr, 1, kNoReport}),
+    [](const testing::TestParamInfo<LaunchCase>& launch) { return launch.param.name; });
+
+TEST(LauncherProcessReport, KeepsTheReportsOtherEntries) {
+    TemporaryFolder folder;
+    const std::string report = folder.File("r.ini");
+    WriteTextFile(report, "[caller]\r\nstep=4\r\n[ADRTP]\r\nExitCode=17\r\nOther=x\r\n");
+
+    EXPECT_EQ(RunProgram({"-mode", "3", "-rtpfilename", report}), 1);
+
+    EXPECT_EQ(ReadExitCode(report), "0");
+    char buffer[16];
+    platform::ReadProfileString("caller", "step", "", buffer, sizeof buffer, report.c_str());
+    EXPECT_STREQ(buffer, "4");
+    platform::ReadProfileString("ADRTP", "Other", "", buffer, sizeof buffer, report.c_str());
+    EXPECT_STREQ(buffer, "x");
+}
+
+}  // namespace
