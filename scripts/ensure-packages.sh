@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, when any is missing.
 # As root it runs apt-get; otherwise it prints the one command that installs them.
+#   ensure-packages.sh           everything: both targets and every test
+#   ensure-packages.sh native    just what the Linux build needs
 set -euo pipefail
 
-packages=(
-  cmake make g++ pkg-config
-  googletest libgtest-dev libbenchmark-dev
-  g++-mingw-w64-x86-64-posix wine wine64 xvfb
-)
+packages=(cmake make g++ libgtest-dev libbenchmark-dev)
+if [ "${1:-all}" != native ]; then
+  packages+=(googletest g++-mingw-w64-x86-64-posix wine wine64 xvfb)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
