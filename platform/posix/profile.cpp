@@ -1,0 +1,636 @@
+#include "platform/profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/ascii_text.h"
+
+// The answers follow Wine's GetPrivateProfileStringA, measured case by case (the corpus
+// under tests/profile holds them), except where a comment below says otherwise.
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+enum class Encoding { kBytes, kUtf8WithMark, kUtf16Le, kUtf16Be };
+
+struct Line {
+    std::size_t begin;  // content [begin, end), line break [end, next)
+    std::size_t end;
+    std::size_t next;
+};
+
+struct Entry {
+    std::string name;
+    std::string value;
+    bool hasValue;  // a line without "=" names an entry that reads as absent
+    std::size_t line;
+};
+
+struct Section {
+    std::string name;
+    std::size_t headerLine = kNone;  // kNone for the lines before the first header
+    std::size_t lastLine = kNone;    // last line that is not blank
+    std::vector<Entry> entries;
+    std::unordered_map<std::string, std::size_t> entryByName;  // lower-cased, first wins
+    std::string keyList;
+};
+
+struct Document {
+    Encoding encoding = Encoding::kBytes;
+    std::string text;  // UTF-16 files are held as UTF-8, lone surrogates kept (WTF-8)
+    std::string lineBreak = "\r\n";
+    std::vector<Line> lines;
+    std::vector<Section> sections;  // [0]: the lines before the first header, name ""
+    std::unordered_map<std::string, std::size_t> sectionByName;  // lower-cased, first wins
+    std::string sectionList;
+};
+
+std::string Lowered(std::string text) {
+    for (char& character : text) character = ToAsciiLower(character);
+    return text;
+}
+
+// Blanks only: CR and LF never reach here, they end lines.
+std::string Trimmed(const char* begin, const char* end) {
+    while (begin < end && IsAsciiWhitespace(*begin)) ++begin;
+    while (end > begin && IsAsciiWhitespace(end[-1])) --end;
+    return std::string(begin, end);
+}
+
+std::string TrimmedName(const char* text) { return Trimmed(text, text + std::strlen(text)); }
+
+// A NUL inside a line ends the name or value that holds it.
+std::string CutAtNul(std::string text) {
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string::npos) text.resize(nul);
+    return text;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t codePoint) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// Lone surrogates become three-byte sequences of their own, so an unchanged UTF-16 file
+// is written back byte for byte.
+std::string DecodeUtf16(const std::string& bytes, std::size_t start, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    auto unitAt = [&](std::size_t at) -> std::uint32_t {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        return bigEndian ? (first << 8 | second) : (second << 8 | first);
+    };
+    for (std::size_t at = start; at + 1 < bytes.size(); at += 2) {
+        const std::uint32_t unit = unitAt(at);
+        if (unit >= 0xD800 && unit < 0xDC00 && at + 3 < bytes.size()) {
+            const std::uint32_t low = unitAt(at + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                at += 2;
+                continue;
+            }
+        }
+        AppendUtf8(out, unit);
+    }
+    return out;
+}
+
+// False when the text is not UTF-8 (a caller's value in another encoding).
+bool EncodeUtf16(const std::string& text, bool bigEndian, std::string& out) {
+    auto put = [&](std::uint32_t unit) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80                   ? 1
+                                   : lead >= 0xF0 && lead < 0xF5 ? 4
+                                   : lead >= 0xE0                ? 3
+                                   : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                                 : 0;
+        if (length == 0 || at + length > text.size()) return false;
+        std::uint32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t index = 1; index < length; ++index) {
+            const auto trail = static_cast<unsigned char>(text[at + index]);
+            if ((trail & 0xC0) != 0x80) return false;
+            codePoint = codePoint << 6 | (trail & 0x3F);
+        }
+        const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (codePoint < smallest[length] || codePoint > 0x10FFFF) return false;
+        if (codePoint >= 0x10000) {
+            put(0xD800 + ((codePoint - 0x10000) >> 10));
+            put(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        } else {
+            put(codePoint);
+        }
+        at += length;
+    }
+    return true;
+}
+
+void AddListName(std::string& list, const std::string& name) {
+    list += name;
+    list += '\0';
+}
+
+std::shared_ptr<Document> Parse(const std::string& bytes) {
+    auto document = std::make_shared<Document>();
+    std::string& text = document->text;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        document->encoding = Encoding::kUtf8WithMark;
+        text = bytes.substr(3);
+    } else if (bytes.compare(0, 2, "\xFF\xFE") == 0) {
+        document->encoding = Encoding::kUtf16Le;
+        text = DecodeUtf16(bytes, 2, false);
+    } else if (bytes.compare(0, 2, "\xFE\xFF") == 0) {
+        document->encoding = Encoding::kUtf16Be;
+        text = DecodeUtf16(bytes, 2, true);
+    } else {
+        text = bytes;
+    }
+
+    // A lone CR ends a line too.
+    bool breakSeen = false;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        std::size_t next = end;
+        if (next < text.size()) {
+            next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
+            if (!breakSeen) document->lineBreak = text.substr(end, next - end);
+            breakSeen = true;
+        }
+        document->lines.push_back({at, end, next});
+        at = next;
+    }
+
+    document->sections.emplace_back();
+    for (std::size_t index = 0; index < document->lines.size(); ++index) {
+        const Line& line = document->lines[index];
+        const char* begin = text.data() + line.begin;
+        const char* end = text.data() + line.end;
+        while (begin < end && IsAsciiWhitespace(*begin)) ++begin;
+        if (begin == end) continue;
+        if (*begin == '[') {
+            const char* close = end;
+            while (close > begin && close[-1] != ']') --close;
+            if (close > begin + 1) {
+                Section section;
+                section.name = CutAtNul(Trimmed(begin + 1, close - 1));
+                section.headerLine = index;
+                section.lastLine = index;
+                document->sections.push_back(std::move(section));
+                continue;
+            }
+        }
+        Section& section = document->sections.back();
+        section.lastLine = index;
+        const char* equals = static_cast<const char*>(std::memchr(begin, '=', end - begin));
+        Entry entry;
+        entry.hasValue = equals != nullptr;
+        entry.name = CutAtNul(Trimmed(begin, equals ? equals : end));
+        if (equals) entry.value = CutAtNul(Trimmed(equals + 1, end));
+        entry.line = index;
+        // Wine drops a nameless entry that follows another.
+        if (entry.name.empty() && !section.entries.empty() && section.entries.back().name.empty()) {
+            continue;
+        }
+        section.entryByName.emplace(Lowered(entry.name), section.entries.size());
+        section.entries.push_back(std::move(entry));
+    }
+
+    for (std::size_t index = 0; index < document->sections.size(); ++index) {
+        Section& section = document->sections[index];
+        document->sectionByName.emplace(Lowered(section.name), index);
+        // Nameless sections are not listed; neither are keys that begin with ";",
+        // though they can be read.
+        if (index > 0 && !section.name.empty()) AddListName(document->sectionList, section.name);
+        for (const Entry& entry : section.entries) {
+            if (entry.hasValue && entry.name.compare(0, 1, ";") != 0) {
+                AddListName(section.keyList, entry.name);
+            }
+        }
+        section.keyList += '\0';
+    }
+    document->sectionList += '\0';
+    return document;
+}
+
+// --- Reading the file, and the parse kept while the file is unchanged ---
+
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    std::time_t modifiedSeconds;
+    long modifiedNanoseconds;
+
+    explicit FileIdentity(const struct stat& status)
+        : device(status.st_dev),
+          inode(status.st_ino),
+          size(status.st_size),
+          modifiedSeconds(status.st_mtim.tv_sec),
+          modifiedNanoseconds(status.st_mtim.tv_nsec) {}
+
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modifiedSeconds == other.modifiedSeconds &&
+               modifiedNanoseconds == other.modifiedNanoseconds;
+    }
+};
+
+struct CachedParse {
+    std::string path;
+    FileIdentity identity;
+    std::shared_ptr<const Document> document;
+};
+
+constexpr std::size_t kCachedFiles = 4;
+std::mutex cacheMutex;
+std::vector<CachedParse> cache;  // most recently used first
+
+void ForgetParse(const std::string& path) {
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->path == path) {
+            cache.erase(it);
+            return;
+        }
+    }
+}
+
+enum class ReadResult { kRead, kMissing, kFailed };
+
+// Reads the whole file; identity is that of the bytes read, not of a later state.
+ReadResult ReadWholeFile(const char* path, std::string& bytes, struct stat& status) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            return errno == ENOENT || errno == ENOTDIR ? ReadResult::kMissing : ReadResult::kFailed;
+        struct stat before;
+        if (fstat(descriptor, &before) != 0 || !S_ISREG(before.st_mode)) {
+            close(descriptor);
+            return ReadResult::kFailed;
+        }
+        bytes.clear();
+        bytes.reserve(static_cast<std::size_t>(before.st_size));
+        char chunk[65536];
+        bool failed = false;
+        for (;;) {
+            const ssize_t count = read(descriptor, chunk, sizeof chunk);
+            if (count > 0) {
+                bytes.append(chunk, static_cast<std::size_t>(count));
+            } else if (count == 0) {
+                break;
+            } else if (errno != EINTR) {
+                failed = true;
+                break;
+            }
+        }
+        const bool statted = fstat(descriptor, &status) == 0;
+        close(descriptor);
+        if (failed || !statted) return ReadResult::kFailed;
+        if (FileIdentity(before) == FileIdentity(status) &&
+            bytes.size() == static_cast<std::size_t>(status.st_size)) {
+            return ReadResult::kRead;
+        }
+    }
+    return ReadResult::kFailed;  // kept changing while read
+}
+
+std::shared_ptr<const Document> EmptyDocument() {
+    static const std::shared_ptr<const Document> empty = Parse(std::string());
+    return empty;
+}
+
+// A missing or unreadable file reads as empty.
+std::shared_ptr<const Document> LoadForReading(const char* path) {
+    if (path == nullptr) return EmptyDocument();
+    struct stat status;
+    if (stat(path, &status) != 0) return EmptyDocument();
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        for (auto it = cache.begin(); it != cache.end(); ++it) {
+            if (it->path != path) continue;
+            if (!(it->identity == FileIdentity(status))) {
+                cache.erase(it);
+                break;
+            }
+            std::rotate(cache.begin(), it, it + 1);
+            return cache.front().document;
+        }
+    }
+    std::string bytes;
+    if (ReadWholeFile(path, bytes, status) != ReadResult::kRead) return EmptyDocument();
+    std::shared_ptr<const Document> document = Parse(bytes);
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->path == path) {
+            cache.erase(it);
+            break;
+        }
+    }
+    cache.insert(cache.begin(), CachedParse{path, FileIdentity(status), document});
+    if (cache.size() > kCachedFiles) cache.pop_back();
+    return document;
+}
+
+// --- Answers ---
+
+// Wine cuts a quoted value that fits the buffer exactly by one more character and
+// returns bufferSize - 2, which reads as complete; a value that fits is given whole here.
+std::uint32_t CopyValue(const std::string& text, char* buffer, std::uint32_t bufferSize) {
+    if (bufferSize == 0) return 0;
+    std::size_t begin = 0;
+    std::size_t length = text.size();
+    if (length >= 2 && (text[0] == '"' || text[0] == '\'') && text[length - 1] == text[0]) {
+        begin = 1;
+        length -= 2;
+    }
+    if (length > bufferSize - 1) length = bufferSize - 1;
+    std::memcpy(buffer, text.data() + begin, length);
+    buffer[length] = '\0';
+    return static_cast<std::uint32_t>(length);
+}
+
+// A list counts as cut unless one byte is left over, as in Wine. Wine then leaves the
+// last byte unwritten; here the cut list ends with two NULs, as Windows documents, so a
+// caller that walks it stops.
+std::uint32_t CopyList(const std::string& list, char* buffer, std::uint32_t bufferSize) {
+    if (bufferSize == 0) return 0;
+    if (list.size() < bufferSize) {
+        std::memcpy(buffer, list.data(), list.size());
+        return static_cast<std::uint32_t>(list.size() - 1);
+    }
+    if (bufferSize == 1) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    std::memcpy(buffer, list.data(), bufferSize - 2);
+    buffer[bufferSize - 2] = '\0';
+    buffer[bufferSize - 1] = '\0';
+    return bufferSize - 2;
+}
+
+// For a value read the default loses its trailing spaces (never its first character);
+// for a key list it is used as given.
+std::string DefaultForValue(const char* defaultText) {
+    std::string text = defaultText == nullptr ? std::string() : std::string(defaultText);
+    std::size_t length = text.size();
+    while (length > 1 && text[length - 1] == ' ') --length;
+    text.resize(length);
+    return text;
+}
+
+// Wine trims the section name of a value read, not that of a key list.
+const Section* FindSection(const Document& document, const char* name, bool trim = true) {
+    const auto found = document.sectionByName.find(Lowered(trim ? TrimmedName(name) : name));
+    return found == document.sectionByName.end() ? nullptr : &document.sections[found->second];
+}
+
+const Entry* FindEntry(const Section& section, const char* name) {
+    const auto found = section.entryByName.find(Lowered(TrimmedName(name)));
+    return found == section.entryByName.end() ? nullptr : &section.entries[found->second];
+}
+
+// --- Writing ---
+
+bool HasLineBreak(const char* text) {
+    return text != nullptr && std::strpbrk(text, "\r\n") != nullptr;
+}
+
+// The text of the file after the change, or false when the change cannot be written as
+// lines that read back the same.
+bool ChangedText(const Document& document, const char* sectionName, const char* keyName,
+                 const char* valueText, std::string& out) {
+    const std::string& text = document.text;
+    const std::string& lineBreak = document.lineBreak;
+    const std::string name = TrimmedName(sectionName);
+    const Section* section = FindSection(document, sectionName);
+    out.clear();
+
+    if (keyName == nullptr) {
+        if (section == nullptr) {
+            out = text;
+            return true;
+        }
+        const std::size_t index = static_cast<std::size_t>(section - document.sections.data());
+        const std::size_t from =
+            section->headerLine == kNone ? 0 : document.lines[section->headerLine].begin;
+        const std::size_t to = index + 1 < document.sections.size()
+                                   ? document.lines[document.sections[index + 1].headerLine].begin
+                                   : text.size();
+        out = text.substr(0, from) + text.substr(to);
+        return true;
+    }
+
+    const std::string key = TrimmedName(keyName);
+    if (!key.empty() && key[0] == '[') return false;  // would read as a section header
+    if (key.find('=') != std::string::npos) return false;
+    if (valueText == nullptr) {
+        const Entry* entry = section ? FindEntry(*section, keyName) : nullptr;
+        if (entry == nullptr) {
+            out = text;
+            return true;
+        }
+        const Line& line = document.lines[entry->line];
+        out = text.substr(0, line.begin) + text.substr(line.next);
+        return true;
+    }
+
+    const std::string entryLine = key + "=" + TrimmedName(valueText);
+    if (section == nullptr) {
+        out = text;
+        if (!out.empty() && document.lines.back().next == document.lines.back().end) {
+            out += lineBreak;
+        }
+        out += "[" + name + "]" + lineBreak + entryLine + lineBreak;
+        return true;
+    }
+    if (const Entry* entry = FindEntry(*section, keyName)) {
+        const Line& line = document.lines[entry->line];
+        out = text.substr(0, line.begin) + entry->name + "=" + TrimmedName(valueText) +
+              text.substr(line.end);
+        return true;
+    }
+    if (section->lastLine == kNone) {
+        out = entryLine + lineBreak + text;
+        return true;
+    }
+    const Line& last = document.lines[section->lastLine];
+    out = text.substr(0, last.next);
+    if (last.next == last.end) out += lineBreak;
+    out += entryLine + lineBreak + text.substr(last.next);
+    return true;
+}
+
+bool Encoded(const Document& document, const std::string& text, std::string& bytes) {
+    switch (document.encoding) {
+        case Encoding::kBytes:
+            bytes = text;
+            return true;
+        case Encoding::kUtf8WithMark:
+            bytes = "\xEF\xBB\xBF" + text;
+            return true;
+        case Encoding::kUtf16Le:
+            bytes = "\xFF\xFE";
+            return EncodeUtf16(text, false, bytes);
+        case Encoding::kUtf16Be:
+            bytes = "\xFE\xFF";
+            return EncodeUtf16(text, true, bytes);
+    }
+    return false;
+}
+
+bool WriteAll(int descriptor, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        done += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+std::atomic<unsigned> temporaryCount{0};
+
+// Writes a new file beside the old one and renames it over, so the path always holds
+// either the old text or the new one, whole.
+bool ReplaceFile(const std::string& path, const std::string& bytes, const struct stat* old) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temporary;
+    int descriptor = -1;
+    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        temporary = folder + "." + base + "." + std::to_string(getpid()) + "." +
+                    std::to_string(temporaryCount++) + "." + std::to_string(now.tv_nsec) + ".tmp";
+        descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor < 0 && errno != EEXIST) return false;
+    }
+    if (descriptor < 0) return false;
+    bool written = true;
+    if (old != nullptr) {
+        written = fchmod(descriptor, old->st_mode & 07777) == 0;
+        if (fchown(descriptor, old->st_uid, old->st_gid) != 0) {
+            // Only a privileged writer can give the file back to its owner.
+        }
+    }
+    written = written && WriteAll(descriptor, bytes) && fsync(descriptor) == 0;
+    written = close(descriptor) == 0 && written;
+    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    const int folderDescriptor =
+        open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor >= 0) {
+        fsync(folderDescriptor);  // the rename itself survives a crash
+        close(folderDescriptor);
+    }
+    return true;
+}
+
+// The file that a write replaces: the target of a symbolic link, not the link.
+std::string WriteTarget(const char* path) {
+    struct stat status;
+    if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode)) {
+        if (char* resolved = realpath(path, nullptr)) {
+            std::string target(resolved);
+            std::free(resolved);
+            return target;
+        }
+    }
+    return path;
+}
+
+}  // namespace
+
+std::uint32_t ReadProfileString(const char* section, const char* key, const char* defaultText,
+                                char* buffer, std::uint32_t bufferSize, const char* path) {
+    if (buffer == nullptr || bufferSize == 0) return 0;
+    const std::shared_ptr<const Document> document = LoadForReading(path);
+    if (section == nullptr) return CopyList(document->sectionList, buffer, bufferSize);
+    const Section* found = FindSection(*document, section, key != nullptr);
+    if (key == nullptr) {
+        const std::string fallback = defaultText == nullptr ? std::string() : defaultText;
+        if (found == nullptr) return CopyValue(fallback, buffer, bufferSize);
+        const std::uint32_t count = CopyList(found->keyList, buffer, bufferSize);
+        // A list that reads as empty, even one only cut to nothing, gives the default.
+        return buffer[0] == '\0' ? CopyValue(fallback, buffer, bufferSize) : count;
+    }
+    const Entry* entry = found ? FindEntry(*found, key) : nullptr;
+    if (entry == nullptr || !entry->hasValue) {
+        return CopyValue(DefaultForValue(defaultText), buffer, bufferSize);
+    }
+    return CopyValue(entry->value, buffer, bufferSize);
+}
+
+bool WriteProfileEntry(const char* section, const char* key, const char* value, const char* path) {
+    if (section == nullptr || path == nullptr || *path == '\0') return false;
+    // A line break would make the file read back differently from what was written.
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+
+    const std::string target = WriteTarget(path);
+    std::string oldBytes;
+    struct stat status;
+    std::shared_ptr<const Document> document;
+    switch (ReadWholeFile(target.c_str(), oldBytes, status)) {
+        case ReadResult::kRead:
+            document = Parse(oldBytes);
+            break;
+        case ReadResult::kMissing:
+            document = EmptyDocument();
+            break;
+        case ReadResult::kFailed:
+            return false;
+    }
+
+    std::string newText;
+    std::string newBytes;
+    if (!ChangedText(*document, section, key, value, newText)) return false;
+    if (!Encoded(*document, newText, newBytes)) return false;
+    const bool existed = document != EmptyDocument();
+    if (existed ? newBytes == oldBytes : newText.empty()) return true;
+
+    const bool replaced = ReplaceFile(target, newBytes, existed ? &status : nullptr);
+    ForgetParse(path);
+    return replaced;
+}
+
+}  // namespace platform

@@ -1,0 +1,219 @@
+// The posix layer's own duties, which Wine cannot serve as reference for: reusing a
+// parse while the file is unchanged, and never leaving a torn or lost file behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "platform/profile.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+std::string ReadValue(const std::string& path, const char* section = "s", const char* key = "k") {
+    char buffer[256];
+    platform::ReadProfileString(section, key, "(none)", buffer, sizeof buffer, path.c_str());
+    return buffer;
+}
+
+struct stat Status(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+void SetModified(const std::string& path, const timespec& modified) {
+    const timespec times[2] = {modified, modified};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+std::set<std::string> FolderContents(const TemporaryFolder& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// The parse is keyed by device, inode, size and modification time: a change that keeps
+// all four is not seen (which shows the parse was reused), a change of any one is.
+struct ChangeCase {
+    const char* name;
+    const char* newContent;
+    bool newInode;
+    long nanosecondStep;
+    const char* expected;
+};
+
+void PrintTo(const ChangeCase& change, std::ostream* out) { *out << change.name; }
+
+class ProfileParseReuse : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ProfileParseReuse, ReparsesOnlyWhenTheFileChanged) {
+    const ChangeCase& change = GetParam();
+    TemporaryFolder folder;
+    const std::string path = folder.File("p.ini");
+    WriteTextFile(path, "[s]\r\nk=old\r\n");
+    timespec modified = Status(path).st_mtim;
+    modified.tv_nsec = 500000000;  // room to step within the same second
+    SetModified(path, modified);
+    ASSERT_EQ(ReadValue(path), "old");
+
+    if (change.newInode) {
+        const std::string replacement = folder.File("replacement.ini");
+        WriteTextFile(replacement, change.newContent);
+        ASSERT_EQ(std::rename(replacement.c_str(), path.c_str()), 0);
+    } else {
+        WriteTextFile(path, change.newContent);  // same inode
+    }
+    modified.tv_nsec += change.nanosecondStep;
+    SetModified(path, modified);
+
+    EXPECT_EQ(ReadValue(path), change.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ProfileParseReuse,
+    testing::Values(ChangeCase{"nothing_the_key_sees", "[s]\r\nk=new\r\n", false, 0, "old"},
+                    ChangeCase{"nanoseconds_only", "[s]\r\nk=new\r\n", false, 1, "new"},
+                    ChangeCase{"size_only", "[s]\r\nk=longer\r\n", false, 0, "longer"},
+                    ChangeCase{"inode_only", "[s]\r\nk=new\r\n", true, 0, "new"}),
+    [](const testing::TestParamInfo<ChangeCase>& param) { return std::string(param.param.name); });
+
+TEST(ProfileParseReuse, EachOfManyFilesKeepsItsOwnParse) {
+    TemporaryFolder folder;
+    std::vector<std::string> paths;
+    for (int index = 0; index < 9; ++index) {
+        paths.push_back(folder.File("f" + std::to_string(index) + ".ini"));
+        WriteTextFile(paths.back(), "[s]\r\nk=" + std::to_string(index) + "\r\n");
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t index = 0; index < paths.size(); ++index) {
+            EXPECT_EQ(ReadValue(paths[index]), std::to_string(index));
+        }
+    }
+}
+
+TEST(ProfileParseReuse, ReadAfterWriteSeesTheWrite) {
+    TemporaryFolder folder;
+    const std::string path = folder.File("p.ini");
+    WriteTextFile(path, "[s]\r\nk=old\r\n");
+    ASSERT_EQ(ReadValue(path), "old");
+    ASSERT_TRUE(platform::WriteProfileEntry("s", "k", "new", path.c_str()));
+    EXPECT_EQ(ReadValue(path), "new");
+}
+
+TEST(ProfileFileReplacement, KeepsPermissionBitsAndLeavesNoTemporaryFile) {
+    TemporaryFolder folder;
+    const std::string path = folder.File("p.ini");
+    WriteTextFile(path, "[s]\r\nk=1\r\n");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const ino_t oldInode = Status(path).st_ino;
+
+    ASSERT_TRUE(platform::WriteProfileEntry("s", "k", "2", path.c_str()));
+
+    EXPECT_EQ(Status(path).st_mode & 07777, 0640u);
+    EXPECT_NE(Status(path).st_ino, oldInode) << "written in place, not replaced";
+    EXPECT_EQ(FolderContents(folder), std::set<std::string>{"p.ini"});
+}
+
+TEST(ProfileFileReplacement, NewFileTakesTheUmask) {
+    TemporaryFolder folder;
+    const std::string path = folder.File("new.ini");
+    const mode_t mask = umask(027);
+    const bool written = platform::WriteProfileEntry("s", "k", "1", path.c_str());
+    umask(mask);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(Status(path).st_mode & 07777, 0640u);
+}
+
+TEST(ProfileFileReplacement, WritesThroughASymbolicLink) {
+    TemporaryFolder folder;
+    const std::string target = folder.File("target.ini");
+    const std::string link = folder.File("link.ini");
+    WriteTextFile(target, "[s]\r\nk=1\r\n");
+    std::filesystem::create_symlink(target, link);
+
+    ASSERT_TRUE(platform::WriteProfileEntry("s", "k", "2", link.c_str()));
+
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadTextFile(target), "[s]\r\nk=2\r\n");
+    EXPECT_EQ(FolderContents(folder), (std::set<std::string>{"link.ini", "target.ini"}));
+}
+
+TEST(ProfileFileReplacement, UnchangedTextIsNotRewritten) {
+    TemporaryFolder folder;
+    const std::string path = folder.File("p.ini");
+    WriteTextFile(path, "[s]\r\nk=1\r\n");
+    const ino_t inode = Status(path).st_ino;
+    ASSERT_TRUE(platform::WriteProfileEntry("S", "K", "1", path.c_str()));
+    EXPECT_EQ(Status(path).st_ino, inode);
+}
+
+// Restores the file size limit and the signal it raises when a test ends.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+// Tests may run as root, who may write anywhere; these failures do not depend on
+// permissions.
+TEST(ProfileFailedWrite, ParentIsAFile) {
+    TemporaryFolder folder;
+    const std::string file = folder.File("plain");
+    WriteTextFile(file, "not a folder");
+    EXPECT_FALSE(platform::WriteProfileEntry("s", "k", "1", (file + "/p.ini").c_str()));
+    EXPECT_EQ(ReadTextFile(file), "not a folder");
+    EXPECT_EQ(FolderContents(folder), std::set<std::string>{"plain"});
+}
+
+TEST(ProfileFailedWrite, PathIsAFolder) {
+    TemporaryFolder folder;
+    const std::string inner = folder.File("inner.ini");
+    std::filesystem::create_directory(inner);
+    EXPECT_FALSE(platform::WriteProfileEntry("s", "k", "1", inner.c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(inner));
+    EXPECT_EQ(FolderContents(folder), std::set<std::string>{"inner.ini"});
+    EXPECT_EQ(ReadValue(inner), "(none)");
+}
+
+TEST(ProfileFailedWrite, NoRoomLeavesTheOldFileWhole) {
+    TemporaryFolder folder;
+    const std::string path = folder.File("p.ini");
+    const std::string old = "[s]\r\nk=old\r\n";
+    WriteTextFile(path, old);
+    const std::string large(4096, 'x');
+    bool written = true;
+    {
+        FileSizeLimit limit(1024);
+        written = platform::WriteProfileEntry("s", "k", large.c_str(), path.c_str());
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadTextFile(path), old);
+    EXPECT_EQ(ReadValue(path), "old");
+    EXPECT_EQ(FolderContents(folder), std::set<std::string>{"p.ini"});
+}
+
+}  // namespace
