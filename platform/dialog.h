@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/module.h"
+
+namespace platform {
+
+// A window or control handle (HWND on Windows), opaque to the program.
+struct WindowObject;
+using WindowHandle = WindowObject*;
+
+using DialogResult = std::intptr_t;  // INT_PTR
+
+// A dialog procedure, as the dialog manager calls it. Return 0 to let the dialog
+// manager do its default handling.
+using DialogProcedure = DialogResult (*)(WindowHandle dialog, std::uint32_t message,
+                                         std::uintptr_t wParam, std::intptr_t lParam);
+
+inline constexpr std::uint32_t kInitDialogMessage = 0x0110;  // WM_INITDIALOG
+inline constexpr std::uint32_t kCommandMessage = 0x0111;     // WM_COMMAND
+
+inline constexpr unsigned kButtonUnchecked = 0;  // BST_UNCHECKED
+inline constexpr unsigned kButtonChecked = 1;    // BST_CHECKED
+
+inline constexpr int kCancelCommand = 2;  // IDCANCEL: Escape, Alt+F4 and the close box
+
+// The command id and notification code of a WM_COMMAND message's wParam.
+inline int CommandId(std::uintptr_t wParam) { return static_cast<int>(wParam & 0xFFFF); }
+inline unsigned CommandNotification(std::uintptr_t wParam) {
+    return static_cast<unsigned>((wParam >> 16) & 0xFFFF);
+}
+
+// Runs dialog template templateId of module modally, with no owner window, until the
+// procedure ends it (DialogBoxParamA). initParam reaches the procedure as the lParam of
+// its initialisation message. Returns the result given to EndModalDialog, or -1 when
+// the dialog could not be created.
+DialogResult ShowModalDialog(ModuleHandle module, int templateId, DialogProcedure procedure,
+                             std::intptr_t initParam);
+
+bool EndModalDialog(WindowHandle dialog, DialogResult result);  // EndDialog
+
+unsigned IsDialogButtonChecked(WindowHandle dialog, int controlId);              // IsDlgButtonChecked
+bool CheckDialogButton(WindowHandle dialog, int controlId, unsigned state);      // CheckDlgButton
+WindowHandle GetDialogItem(WindowHandle dialog, int controlId);                  // GetDlgItem
+void EnableWindowInput(WindowHandle window, bool enable);                        // EnableWindow
+
+// GetWindowTextA / SetWindowTextA.
+int ReadWindowText(WindowHandle window, char* buffer, int bufferSize);
+bool WriteWindowText(WindowHandle window, const char* text);
+
+struct WindowRectangle {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
+bool GetWindowRectangle(WindowHandle window, WindowRectangle* rectangle);  // GetWindowRect, screen coordinates
+int PrimaryScreenWidth();   // GetSystemMetrics(SM_CXSCREEN)
+int PrimaryScreenHeight();  // GetSystemMetrics(SM_CYSCREEN)
+bool MoveWindowTo(WindowHandle window, int left, int top, int width, int height,
+                  bool repaint);  // MoveWindow
+
+}  // namespace platform

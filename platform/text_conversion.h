@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Conversions between the ANSI code page (UTF-8 on posix) and UTF-16, each of a whole
+// NUL-terminated text. Return false, leaving the output empty, when the text cannot be
+// converted.
+bool AnsiToWide(const char* text, std::u16string* wide);
+bool WideToAnsi(const char16_t* text, std::string* ansi);
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#include "platform/text_conversion.h"
+
+#include <windows.h>
+
+namespace platform {
+
+bool AnsiToWide(const char* text, std::u16string* wide) {
+    wide->clear();
+    const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (length <= 0) return false;
+    std::wstring buffer(static_cast<std::size_t>(length), L'\0');
+    if (MultiByteToWideChar(CP_ACP, 0, text, -1, buffer.data(), length) != length) return false;
+    buffer.resize(static_cast<std::size_t>(length - 1));
+    wide->assign(buffer.begin(), buffer.end());
+    return true;
+}
+
+bool WideToAnsi(const char16_t* text, std::string* ansi) {
+    ansi->clear();
+    const auto* wide = reinterpret_cast<const wchar_t*>(text);
+    const int length = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return false;
+    std::string buffer(static_cast<std::size_t>(length), '\0');
+    if (WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer.data(), length, nullptr, nullptr) !=
+        length) {
+        return false;
+    }
+    buffer.resize(static_cast<std::size_t>(length - 1));
+    *ansi = std::move(buffer);
+    return true;
+}
+
+}  // namespace platform
