@@ -7,17 +7,18 @@
 namespace platform {
 namespace {
 
-static_assert(sizeof(Guid) == sizeof(GUID), "Guid mirrors the platform's record");
-
 GUID ToPlatform(const Guid& guid) {
-    GUID result;
-    std::memcpy(&result, &guid, sizeof result);
+    GUID result = {guid.data1, guid.data2, guid.data3, {}};
+    std::memcpy(result.Data4, guid.data4, sizeof result.Data4);
     return result;
 }
 
 Guid FromPlatform(const GUID& guid) {
     Guid result;
-    std::memcpy(&result, &guid, sizeof result);
+    result.data1 = guid.Data1;
+    result.data2 = guid.Data2;
+    result.data3 = guid.Data3;
+    std::memcpy(result.data4, guid.Data4, sizeof result.data4);
     return result;
 }
 
