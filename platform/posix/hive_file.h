@@ -1,0 +1,83 @@
+#pragma once
+
+// One registry hive held in memory, and its REGEDIT4 text form. Posix stand-in only.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::hive {
+
+struct Value {
+    std::string name;  // as first stored; "" is the default value
+    std::uint32_t type = 0;
+    std::string data;  // the bytes as stored
+};
+
+struct Key {
+    std::string name;  // last level, as created
+    std::string path;  // below the root, levels joined by '\', as created; "" for the root
+    Key* parent = nullptr;
+    std::map<std::string, std::unique_ptr<Key>> children;  // by lower-cased name
+    std::vector<Value> values;                             // in the order first stored
+    std::unordered_map<std::string, std::size_t> valueIndex;  // lower-cased name -> values[i]
+
+    const Value* FindValue(const std::string& valueName) const;
+    // Stores the bytes under the existing name's case, or adds the value. False when
+    // nothing changed.
+    bool SetValue(const std::string& valueName, std::uint32_t type, const std::string& data);
+    bool DeleteValue(const std::string& valueName);
+};
+
+std::string LowerAscii(std::string text);
+
+class Hive {
+public:
+    explicit Hive(std::string rootName);
+    Hive(const Hive&) = delete;
+    Hive& operator=(const Hive&) = delete;
+
+    const std::string& rootName() const { return rootName_; }
+    Key& root() { return root_; }
+    const Key& root() const { return root_; }
+
+    // path: levels joined by single backslashes, "" for the root key.
+    Key* Find(const std::string& path);
+    const Key* Find(const std::string& path) const;
+    // Creates every missing level; *created tells whether any was missing.
+    Key* Create(const std::vector<std::string>& levels, bool* created);
+    void Delete(Key* key);  // with everything below it; never the root
+    std::size_t keyCount() const { return byPath_.size(); }
+
+private:
+    void Forget(Key* key);
+
+    std::string rootName_;
+    Key root_;
+    std::unordered_map<std::string, Key*> byPath_;  // lower-cased path -> key, root included
+};
+
+// Splits a key path at backslashes, dropping empty levels.
+std::vector<std::string> SplitKeyPath(const std::string& path);
+
+struct ParseResult {
+    bool ok = false;
+    std::string error;  // what is wrong and on which line, when !ok
+};
+
+// Reads REGEDIT4 (ANSI bytes, kept as they are) or the version-5 form (UTF-16LE with a
+// byte-order mark, or UTF-8), whose texts and string-typed hex data become UTF-8.
+// Every key must lie below the hive's root. On failure the hive is left partly filled.
+ParseResult ParseHive(const std::string& bytes, Hive* hive);
+
+// The REGEDIT4 text of the hive, keys in case-blind order, CR LF line ends.
+std::string WriteHive(const Hive& hive);
+
+// How many hives this process has parsed; lets tests see that a parse was reused.
+std::uint64_t ParseCount();
+
+}  // namespace platform::hive
