@@ -1,0 +1,62 @@
+#include "consent/consent_settings.h"
+
+#include <iterator>
+
+#include "common/ascii_text.h"
+#include "launch/option_scanner.h"
+#include "launch/parameters_file_reader.h"
+
+ConsentSettingsRecord ConsentSettings;
+
+namespace {
+
+struct NamedField {
+    const char* name;
+    FixedText<1024> ConsentSettingsRecord::*field;
+};
+
+// The parameters file takes the first four only: it cannot name another parameters file.
+constexpr NamedField kConsentOptions[] = {
+    {"autorunbookid", &ConsentSettingsRecord::BookId},
+    {"authoruserid", &ConsentSettingsRecord::AuthorUserId},
+    {"authorliradosku", &ConsentSettingsRecord::AuthorSku},
+    {"authorpartnerid", &ConsentSettingsRecord::AuthorPartnerId},
+    {"parametersfilepath", &ConsentSettingsRecord::ParametersFilePath},
+};
+constexpr int kFileKeyCount = 4;
+
+void AssignNamed(const char* name, const char* value, int candidateCount) {
+    for (int index = 0; index < candidateCount; ++index) {
+        if (EqualsIgnoringAsciiCase(name, kConsentOptions[index].name)) {
+            (ConsentSettings.*kConsentOptions[index].field).Assign(value);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void ResetConsentSettings() {
+    for (const NamedField& option : kConsentOptions) (ConsentSettings.*option.field).Clear();
+    ConsentSettings.ConsentGiven = 0;
+}
+
+int ConsentOptionHandler(const char* name, const char* value) {
+    AssignNamed(name, value, static_cast<int>(std::size(kConsentOptions)));
+    return 1;
+}
+
+int ConsentParameterHandler(const char* section, const char* key, const char* value) {
+    if (EqualsIgnoringAsciiCase(section, "parameters")) AssignNamed(key, value, kFileKeyCount);
+    return 1;
+}
+
+bool LoadConsentSettings(const char* commandLine) {
+    if (ScanOptions(commandLine, ConsentOptionHandler) == 0) return false;
+    if (!ConsentSettings.ParametersFilePath.empty() &&
+        ReadParametersFile(ConsentSettings.ParametersFilePath.c_str(), ConsentParameterHandler) ==
+            0) {
+        return false;
+    }
+    return true;
+}

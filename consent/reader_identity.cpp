@@ -1,0 +1,72 @@
+#include "consent/reader_identity.h"
+
+#include <string>
+
+#include "platform/identifiers.h"
+#include "platform/registry.h"
+#include "platform/text_conversion.h"
+#include "registry/reg_key.h"
+#include "registry/registry_layout.h"
+
+namespace {
+
+using registry_layout::kStringValueSize;
+
+// One byte beyond the read size, so a value stored without its NUL (another type, or
+// text of exactly the read size) still ends inside the buffer.
+using StoredText = char[kStringValueSize + 1];
+
+bool ReadStoredText(const RegKey& key, const char* name, StoredText& text) {
+    std::uint32_t byteCount = kStringValueSize;
+    if (key.QueryString(name, text, &byteCount) != platform::kRegistrySuccess) return false;
+    text[byteCount < kStringValueSize ? byteCount : kStringValueSize] = '\0';
+    return true;
+}
+
+bool ParseIdentifier(const char* text, platform::Guid* identifier) {
+    std::u16string wide;
+    return platform::AnsiToWide(text, &wide) &&
+           platform::ParseGuid(wide.c_str(), identifier) == platform::kNoError;
+}
+
+// A value of the user data key that holds a valid identifier text.
+bool ReadStoredIdentifier(const char* name, platform::Guid* identifier) {
+    RegKey userData;
+    if (registry_layout::OpenUserDataKeyToRead(userData) != platform::kRegistrySuccess) {
+        return false;
+    }
+    StoredText text;
+    return ReadStoredText(userData, name, text) && ParseIdentifier(text, identifier);
+}
+
+bool FormatIdentifier(const platform::Guid& identifier, std::string* text) {
+    std::u16string wide;
+    return !platform::Failed(platform::FormatGuid(identifier, &wide)) && !wide.empty() &&
+           platform::WideToAnsi(wide.c_str(), text) && !text->empty();
+}
+
+}  // namespace
+
+int EnsureReaderId() {
+    platform::Guid identifier;
+    // A valid identifier stays exactly as stored, even in another letter case.
+    if (ReadStoredIdentifier(registry_layout::kReaderIdValue, &identifier)) return 1;
+
+    if (!ReadStoredIdentifier(registry_layout::kReaderSoftwareUserIdValue, &identifier) &&
+        platform::Failed(platform::CreateGuid(&identifier))) {
+        return 1;  // never store an identifier that was not filled in
+    }
+    std::string text;
+    if (!FormatIdentifier(identifier, &text)) return 1;
+
+    RegKey userData;
+    if (registry_layout::CreateUserDataKey(userData) != platform::kRegistrySuccess) return 1;
+    // Whatever could be read here is invalid. A value too long to read is not deleted;
+    // the write below replaces it all the same.
+    StoredText stale;
+    if (ReadStoredText(userData, registry_layout::kReaderIdValue, stale)) {
+        platform::DeleteRegistryValue(userData.Handle(), registry_layout::kReaderIdValue);
+    }
+    userData.SetString(registry_layout::kReaderIdValue, text.c_str());
+    return 1;
+}

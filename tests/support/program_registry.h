@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// The program's own fixed keys, empty at the start of a test and gone at its end: a
+// fresh hive folder on posix; on Windows the user data key tree, deleted before and
+// after (so only ever run this in a test prefix, never against a reader's registry).
+class ProgramRegistry {
+public:
+    ProgramRegistry();
+    ~ProgramRegistry();
+    ProgramRegistry(const ProgramRegistry&) = delete;
+    ProgramRegistry& operator=(const ProgramRegistry&) = delete;
+
+private:
+    std::string folder_;  // posix only
+};
