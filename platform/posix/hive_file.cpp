@@ -104,7 +104,14 @@ public:
             if (line.find('\0') != std::string_view::npos) return Fail("a NUL byte");
             line = TrimBlanks(line);
             if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-            const bool ok = line.front() == '[' ? KeyLine(line) : ValueLine(line);
+            bool ok = false;
+            if (line.front() == '[') {
+                ok = KeyLine(line);
+            } else if (line.front() == '@' || line.front() == '"') {
+                ok = ValueLine(line);
+            } else {
+                Fail("neither a key, a value nor a comment");
+            }
             if (!ok) return result_;
         }
         result_.ok = true;
@@ -125,7 +132,7 @@ private:
 
     ParseResult Fail(const std::string& what) {
         result_.ok = false;
-        result_.error = "line " + std::to_string(lineNumber_) + ": " + what;
+        result_.error = lineNumber_ == 0 ? what : "line " + std::to_string(lineNumber_) + ": " + what;
         return result_;
     }
 
@@ -195,12 +202,8 @@ private:
         std::string_view rest;
         if (line.front() == '@') {
             rest = line.substr(1);
-        } else if (line.front() == '"') {
-            if (!QuotedText(line.substr(1), &name, &rest)) {
-                return Fail("a value name without its closing quote"), false;
-            }
-        } else {
-            return Fail("neither a key, a value nor a comment"), false;
+        } else if (!QuotedText(line.substr(1), &name, &rest)) {
+            return Fail("a value name without its closing quote"), false;
         }
         rest = TrimBlanks(rest);
         if (rest.empty() || rest.front() != '=') return Fail("no '=' after the value name"), false;

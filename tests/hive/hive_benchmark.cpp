@@ -1,0 +1,125 @@
+// The hive store with 10, 1,000 and 10,000 book keys of six values each: the first open
+// (one parse), a query on an unchanged hive (a stat and the lookup), one value write.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/posix/hive_file.h"
+#include "platform/registry.h"
+#include "tests/hive/hive_test_support.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+using namespace platform;
+
+std::string BookPath(std::int64_t book) {
+    return "Software\\Lirado\\UserData\\Referrals\\book" + std::to_string(book);
+}
+
+// Written directly: filling it through the store would rewrite the file once per value.
+void WriteBookHive(const std::string& path, std::int64_t books) {
+    hive::Hive hive("HKEY_CURRENT_USER");
+    const std::string timeStamp("\xea\x07\x0c\x00\x06\x00\x0c\x00\x10\x00\x2a\x00\x3b\x00\xff\x03", 16);
+    for (std::int64_t book = 0; book < books; ++book) {
+        bool created = false;
+        hive::Key* key = hive.Create(hive::SplitKeyPath(BookPath(book)), &created);
+        key->SetValue("UserID", kRegistryString,
+                      std::string("{3F2504E0-4F89-11D3-9A0C-0305E82C3301}\0", 39));
+        key->SetValue("LiradoSKU", kRegistryString, std::string("LIR-2041-FR\0", 12));
+        key->SetValue("PartnerID", kRegistryString, std::string("partner-77\0", 11));
+        key->SetValue("TimeStamp", kRegistryBinary, timeStamp);
+        key->SetValue("ReaderTrack", kRegistryDword, DwordBytes(1));
+        key->SetValue("Install Directory", kRegistryString,
+                      "/home/reader/Livres/book" + std::to_string(book) + '\0');
+    }
+    WriteTextFile(path, hive::WriteHive(hive));
+}
+
+struct BookHive {
+    explicit BookHive(std::int64_t books) {
+        WriteBookHive(path, books);
+        struct stat status {};
+        stat(path.c_str(), &status);
+        bytes = static_cast<double>(status.st_size);
+    }
+    TemporaryFolder folder;
+    RegistryFolderScope scope{folder.path().string()};
+    std::string path = folder.File("HKEY_CURRENT_USER.reg");
+    double bytes = 0;
+};
+
+void FirstOpen(benchmark::State& state) {
+    const BookHive hive(state.range(0));
+    timespec modified{1700000000, 0};
+    char buffer[512];
+    for (auto _ : state) {
+        // A new modification time makes the store parse the file again.
+        state.PauseTiming();
+        ++modified.tv_nsec;
+        const timespec times[2] = {modified, modified};
+        utimensat(AT_FDCWD, hive.path.c_str(), times, 0);
+        state.ResumeTiming();
+
+        RegistryKeyHandle key = nullptr;
+        if (OpenRegistryKey(CurrentUserRoot(), BookPath(state.range(0) / 2).c_str(), kKeyRead,
+                            &key) != kRegistrySuccess) {
+            state.SkipWithError("the book key cannot be opened");
+            break;
+        }
+        std::uint32_t size = sizeof buffer;
+        QueryRegistryValue(key, "UserID", nullptr, buffer, &size);
+        CloseRegistryKey(key);
+    }
+    state.counters["file_bytes"] = hive.bytes;
+}
+
+void QueryUnchanged(benchmark::State& state) {
+    const BookHive hive(state.range(0));
+    Key key;
+    if (OpenRegistryKey(CurrentUserRoot(), BookPath(state.range(0) / 2).c_str(), kKeyRead,
+                        key.out()) != kRegistrySuccess) {
+        state.SkipWithError("the book key cannot be opened");
+        return;
+    }
+    const std::uint64_t parses = hive::ParseCount();
+    char buffer[512];
+    for (auto _ : state) {
+        std::uint32_t type = 0;
+        std::uint32_t size = sizeof buffer;
+        benchmark::DoNotOptimize(QueryRegistryValue(key.handle, "UserID", &type, buffer, &size));
+    }
+    if (hive::ParseCount() != parses) state.SkipWithError("a query parsed the unchanged hive");
+    state.counters["file_bytes"] = hive.bytes;
+}
+
+void WriteValue(benchmark::State& state) {
+    const BookHive hive(state.range(0));
+    Key key;
+    if (OpenRegistryKey(CurrentUserRoot(), BookPath(state.range(0) / 2).c_str(), kKeySetValue,
+                        key.out()) != kRegistrySuccess) {
+        state.SkipWithError("the book key cannot be opened");
+        return;
+    }
+    std::uint32_t track = 0;
+    for (auto _ : state) {
+        track ^= 1;
+        if (SetRegistryValue(key.handle, "ReaderTrack", kRegistryDword, &track, sizeof track) !=
+            kRegistrySuccess) {
+            state.SkipWithError("the write failed");
+            break;
+        }
+    }
+    state.counters["file_bytes"] = hive.bytes;
+}
+
+BENCHMARK(FirstOpen)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(QueryUnchanged)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kNanosecond);
+BENCHMARK(WriteValue)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,219 @@
+// Several programs on one hive at once, and a writer killed at random moments: real
+// processes (hive_worker) on real hive files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/posix/hive_file.h"
+#include "platform/registry.h"
+#include "tests/hive/crash_steps.h"
+#include "tests/hive/hive_test_support.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+using namespace platform;
+
+std::string WorkerPath() {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "hive_worker").string();
+}
+
+// Starts hive_worker; its standard output goes to *output when that is given.
+pid_t StartWorker(const std::vector<std::string>& arguments, int* output) {
+    int pipeEnds[2] = {-1, -1};
+    if (output != nullptr && pipe2(pipeEnds, O_CLOEXEC) != 0) return -1;
+    const std::string path = WorkerPath();
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (output != nullptr) dup2(pipeEnds[1], STDOUT_FILENO);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    if (output != nullptr) {
+        close(pipeEnds[1]);
+        *output = pipeEnds[0];
+    }
+    return child;
+}
+
+int WaitFor(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+TEST(HiveProcesses, EightCreatorsAtOnceLoseNothing) {
+    TemporaryFolder folder;
+    const RegistryFolderScope scope(folder.path().string());
+    constexpr int kProcesses = 8;
+    constexpr int kKeys = 100;
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+        children.push_back(StartWorker({"create", "p" + std::to_string(i), std::to_string(kKeys)},
+                                       nullptr));
+        ASSERT_GT(children.back(), 0);
+    }
+    for (const pid_t child : children) {
+        const int status = WaitFor(child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "worker status " << status;
+    }
+
+    Key concurrent;
+    ASSERT_EQ(OpenRegistryKey(CurrentUserRoot(), "Software\\Concurrent", kKeyRead, concurrent.out()),
+              kRegistrySuccess);
+    std::uint32_t count = 0;
+    ASSERT_EQ(CountRegistrySubkeys(concurrent.handle, &count), kRegistrySuccess);
+    EXPECT_EQ(count, static_cast<std::uint32_t>(kProcesses));
+    int missing = 0;
+    for (int i = 0; i < kProcesses; ++i) {
+        const std::string owner = "p" + std::to_string(i);
+        for (int j = 0; j < kKeys; ++j) {
+            const std::string path = owner + "\\k" + std::to_string(j);
+            Key key;
+            if (OpenRegistryKey(concurrent.handle, path.c_str(), kKeyRead, key.out()) !=
+                    kRegistrySuccess ||
+                QueryBytes(key.handle, "Index").bytes != DwordBytes(static_cast<std::uint32_t>(j)) ||
+                QueryBytes(key.handle, "Owner").bytes != owner + '\0') {
+                ADD_FAILURE() << "lost: " << path;
+                if (++missing == 10) return;
+            }
+        }
+    }
+}
+
+using State = std::map<std::string, std::uint32_t>;  // "k<n>\v<j>" -> value
+
+State ExpectedAfter(std::size_t steps) {
+    State state;
+    for (std::size_t step = 0; step < steps; ++step) {
+        const CrashStep change = CrashStepAt(step);
+        const std::string name = change.key.substr(change.key.rfind('\\') + 1) + '\\' + change.value;
+        if (change.remove) {
+            state.erase(name);
+        } else {
+            state[name] = static_cast<std::uint32_t>(step);
+        }
+    }
+    return state;
+}
+
+// The hive file as it is on disk, parsed on its own.
+bool ReadState(const std::string& path, State* state, std::string* error) {
+    hive::Hive hive("HKEY_CURRENT_USER");
+    if (std::filesystem::exists(path)) {
+        const hive::ParseResult result = hive::ParseHive(ReadTextFile(path), &hive);
+        if (!result.ok) {
+            *error = result.error;
+            return false;
+        }
+    }
+    const hive::Key* crash = hive.Find("Software\\Crash");
+    if (crash == nullptr) return true;
+    for (const auto& child : crash->children) {
+        for (const hive::Value& value : child.second->values) {
+            if (value.type != kRegistryDword || value.data.size() != 4) {
+                *error = "value " + value.name + " is not a REG_DWORD";
+                return false;
+            }
+            std::uint32_t number = 0;
+            std::memcpy(&number, value.data.data(), 4);
+            (*state)[child.second->name + '\\' + value.name] = number;
+        }
+    }
+    return true;
+}
+
+// Reads the writer's reports until the deadline or the end; *reported counts the steps
+// reported so far.
+void ReadReports(int output, std::chrono::steady_clock::time_point deadline,
+                 std::size_t* reported, std::string* pending) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        int timeout = deadline == std::chrono::steady_clock::time_point::max()
+                          ? -1
+                          : static_cast<int>(std::max<long long>(0, left.count()));
+        pollfd poller{output, POLLIN, 0};
+        if (poll(&poller, 1, timeout) <= 0) return;
+        char buffer[4096];
+        const ssize_t count = read(output, buffer, sizeof buffer);
+        if (count <= 0) return;
+        pending->append(buffer, static_cast<std::size_t>(count));
+        std::size_t newline;
+        while ((newline = pending->find('\n')) != std::string::npos) {
+            *reported = std::stoull(pending->substr(0, newline)) + 1;
+            pending->erase(0, newline + 1);
+        }
+    }
+}
+
+TEST(HiveProcesses, AWriterKilledAtRandomMomentsLosesNothingThatReturned) {
+    TemporaryFolder folder;
+    const RegistryFolderScope scope(folder.path().string());
+    const std::string hivePath = folder.File("HKEY_CURRENT_USER.reg");
+    const unsigned seed = static_cast<unsigned>(std::random_device{}());
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delay(0, 25000);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+
+    std::size_t done = 0;  // steps the hive holds
+    int unreported = 0;
+    for (int kill = 0; kill < 120; ++kill) {
+        int output = -1;
+        const pid_t writer = StartWorker({"write", std::to_string(done)}, &output);
+        ASSERT_GT(writer, 0);
+        std::string pending;
+        std::size_t reported = done;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::microseconds(delay(random));
+        ReadReports(output, deadline, &reported, &pending);
+        ::kill(writer, SIGKILL);
+        const int status = WaitFor(writer);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own: status " << status;
+        ReadReports(output, std::chrono::steady_clock::time_point::max(), &reported, &pending);
+        close(output);
+
+        State state;
+        std::string error;
+        ASSERT_TRUE(ReadState(hivePath, &state, &error))
+            << "after kill " << kill << " the hive does not parse: " << error;
+        // The kill may have come after a step's change but before its report.
+        if (state == ExpectedAfter(reported + 1)) {
+            done = reported + 1;
+            ++unreported;
+        } else {
+            ASSERT_TRUE(state == ExpectedAfter(reported))
+                << "after kill " << kill << " the hive does not hold the " << reported
+                << " steps that returned";
+            done = reported;
+        }
+    }
+    // The kills must have hit a writer at work, not only one starting up.
+    EXPECT_GT(done, 200u);
+    std::printf("%zu steps in 120 kills; %d kills fell between a change and its report\n", done,
+                unreported);
+
+    // The store itself reads the final hive.
+    Key key;
+    ASSERT_EQ(OpenRegistryKey(CurrentUserRoot(), "Software\\Crash\\k0", kKeyRead, key.out()),
+              kRegistrySuccess);
+    EXPECT_EQ(QueryBytes(key.handle, "v0").bytes, DwordBytes(0));
+}
+
+}  // namespace

@@ -1,0 +1,591 @@
+// The posix registry against real hive files in a temporary folder. Where Windows has an
+// answer, the expectation is what Wine's registry calls answered for the same call.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/posix/hive_file.h"
+#include "platform/registry.h"
+#include "tests/hive/hive_test_support.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr RegistryStatus kBadPathname = 161;
+constexpr RegistryStatus kRegistryCorrupt = 1015;
+constexpr RegistryStatus kKeyDeleted = 1018;
+constexpr std::uint32_t kGenericRead = 0x80000000;
+
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& test) {
+    return test.param.name;
+}
+
+struct stat Status(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+class HiveStore : public testing::Test {
+protected:
+    std::string HivePath() const { return folder_.File("HKEY_CURRENT_USER.reg"); }
+    std::string HiveText() const { return ReadTextFile(HivePath()); }
+
+    // Replaces the hive as another program would: a new file put in place.
+    void ReplaceHive(const std::string& text) const {
+        const std::string next = HivePath() + ".other";
+        WriteTextFile(next, text);
+        ASSERT_EQ(rename(next.c_str(), HivePath().c_str()), 0);
+    }
+
+    static RegistryStatus Create(const char* path, Key* key) {
+        return CreateRegistryKey(CurrentUserRoot(), path, key->out());
+    }
+    static RegistryStatus Open(const char* path, std::uint32_t access, Key* key) {
+        return OpenRegistryKey(CurrentUserRoot(), path, access, key->out());
+    }
+    static bool Exists(const char* path) {
+        Key key;
+        return Open(path, kKeyRead, &key) == kRegistrySuccess;
+    }
+    static std::uint32_t Subkeys(const char* path) {
+        Key key;
+        std::uint32_t count = 999;
+        EXPECT_EQ(Open(path, kKeyRead, &key), kRegistrySuccess) << path;
+        EXPECT_EQ(CountRegistrySubkeys(key.handle, &count), kRegistrySuccess) << path;
+        return count;
+    }
+
+    TemporaryFolder folder_;
+    RegistryFolderScope scope_{folder_.path().string()};
+};
+
+// Odd paths answer as Wine's RegOpenKeyExA and RegCreateKeyExA did: a leading backslash
+// is refused, empty levels are skipped.
+struct PathCase {
+    const char* name;
+    bool create;
+    const char* path;
+    RegistryStatus status;
+    const char* existsAfter;  // a key that must exist afterwards, or null
+};
+
+void PrintTo(const PathCase& path, std::ostream* out) { *out << path.name; }
+
+class HiveStorePaths : public HiveStore, public testing::WithParamInterface<PathCase> {};
+
+TEST_P(HiveStorePaths, AnswersAsWindows) {
+    Key base;
+    ASSERT_EQ(Create("Software\\A\\B", &base), kRegistrySuccess);
+    const PathCase& path = GetParam();
+    Key key;
+    const RegistryStatus status =
+        path.create ? Create(path.path, &key) : Open(path.path, kKeyRead, &key);
+    EXPECT_EQ(status, path.status);
+    EXPECT_EQ(key.handle != nullptr, status == kRegistrySuccess);
+    if (path.existsAfter != nullptr) {
+        EXPECT_TRUE(Exists(path.existsAfter));
+    }
+    // Nothing else came into being below Software.
+    EXPECT_EQ(Subkeys("Software"), path.create && status == kRegistrySuccess ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HiveStorePaths,
+    testing::Values(
+        PathCase{"open", false, "Software\\A\\B", kRegistrySuccess, nullptr},
+        PathCase{"open_other_case", false, "sOFTWARE\\a\\b", kRegistrySuccess, nullptr},
+        PathCase{"open_missing", false, "Software\\A\\C", kRegistryNotFound, nullptr},
+        PathCase{"open_leading_backslash", false, "\\Software\\A", kBadPathname, nullptr},
+        PathCase{"open_trailing_backslash", false, "Software\\A\\B\\", kRegistrySuccess, nullptr},
+        PathCase{"open_double_backslash", false, "Software\\\\A\\B\\\\", kRegistrySuccess,
+                 nullptr},
+        PathCase{"create_leading_backslash", true, "\\Software\\C", kBadPathname, nullptr},
+        PathCase{"create_trailing_backslash", true, "Software\\D\\", kRegistrySuccess,
+                 "Software\\D"},
+        PathCase{"create_double_backslash", true, "Software\\E\\\\F", kRegistrySuccess,
+                 "Software\\E\\F"},
+        PathCase{"create_line_break", true, "Software\\G\nH", 87, nullptr}),
+    CaseName<PathCase>);
+
+TEST_F(HiveStore, AnEmptyPathOpensTheSameKeyAgain) {
+    Key made;
+    ASSERT_EQ(Create("Software\\Same", &made), kRegistrySuccess);
+    ASSERT_EQ(SetBytes(made.handle, "v", kRegistryDword, DwordBytes(7)), kRegistrySuccess);
+
+    for (const char* empty : {"", static_cast<const char*>(nullptr)}) {
+        Key again;
+        ASSERT_EQ(OpenRegistryKey(made.handle, empty, kKeyRead, again.out()), kRegistrySuccess);
+        EXPECT_NE(again.handle, made.handle);
+        EXPECT_EQ(QueryBytes(again.handle, "v").bytes, DwordBytes(7));
+        // The new handle has its own access.
+        EXPECT_EQ(SetBytes(again.handle, "v", kRegistryDword, DwordBytes(8)), kRegistryAccessDenied);
+    }
+    // As in Windows, a root opened again is the root handle itself.
+    RegistryKeyHandle root = nullptr;
+    EXPECT_EQ(OpenRegistryKey(CurrentUserRoot(), "", kKeyRead, &root), kRegistrySuccess);
+    EXPECT_EQ(root, CurrentUserRoot());
+    EXPECT_EQ(CloseRegistryKey(root), kRegistrySuccess);
+    // Creating "" below a root gives a handle of its own, on the root key.
+    Key rootKey;
+    ASSERT_EQ(Create("", &rootKey), kRegistrySuccess);
+    EXPECT_NE(rootKey.handle, CurrentUserRoot());
+    EXPECT_EQ(SetBytes(rootKey.handle, "AtRoot", kRegistryDword, DwordBytes(1)), kRegistrySuccess);
+    EXPECT_EQ(QueryBytes(CurrentUserRoot(), "atroot").bytes, DwordBytes(1));
+    EXPECT_NE(HiveText().find("[HKEY_CURRENT_USER]\r\n\"AtRoot\"=dword:00000001\r\n"),
+              std::string::npos);
+}
+
+TEST_F(HiveStore, NamesAreCaseBlindAndKeepTheCaseTheyWereMadeWith) {
+    Key first;
+    ASSERT_EQ(Create("Software\\MixedCase\\Inner", &first), kRegistrySuccess);
+    ASSERT_EQ(SetBytes(first.handle, "ValueName", kRegistryDword, DwordBytes(1)), kRegistrySuccess);
+    Key second;
+    ASSERT_EQ(Create("SOFTWARE\\mixedcase\\INNER\\Deep", &second), kRegistrySuccess);
+    EXPECT_EQ(SetBytes(first.handle, "VALUENAME", kRegistryDword, DwordBytes(2)), kRegistrySuccess);
+    EXPECT_EQ(QueryBytes(first.handle, "valuename").bytes, DwordBytes(2));
+    EXPECT_EQ(Subkeys("software\\MIXEDCASE"), 1u);
+
+    const std::string text = HiveText();
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\MixedCase\\Inner]\r\n"
+                        "\"ValueName\"=dword:00000002\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\MixedCase\\Inner\\Deep]"), std::string::npos);
+    EXPECT_EQ(text.find("VALUENAME"), std::string::npos);
+    EXPECT_EQ(text.find("INNER"), std::string::npos);
+}
+
+TEST_F(HiveStore, CountsDirectSubkeysOnly) {
+    for (const char* path : {"Software\\Top\\A\\Deep\\Deeper", "Software\\Top\\B", "Software\\Top\\C"}) {
+        Key key;
+        ASSERT_EQ(Create(path, &key), kRegistrySuccess);
+    }
+    EXPECT_EQ(Subkeys("Software\\Top"), 3u);
+    EXPECT_EQ(Subkeys("Software\\Top\\A"), 1u);
+    EXPECT_EQ(Subkeys("Software\\Top\\A\\Deep\\Deeper"), 0u);
+    EXPECT_EQ(Subkeys(""), 1u);
+}
+
+// KEY_QUERY_VALUE guards reading (and counting, as Windows documents; Wine counts
+// without it), KEY_SET_VALUE guards setting and deleting.
+struct AccessCase {
+    const char* name;
+    std::uint32_t access;
+    RegistryStatus query, set, remove, count;
+};
+
+void PrintTo(const AccessCase& access, std::ostream* out) { *out << access.name; }
+
+class HiveStoreAccess : public HiveStore, public testing::WithParamInterface<AccessCase> {};
+
+TEST_P(HiveStoreAccess, IsEnforced) {
+    const AccessCase& access = GetParam();
+    {
+        Key made;
+        ASSERT_EQ(Create("Software\\Guarded", &made), kRegistrySuccess);
+        ASSERT_EQ(SetBytes(made.handle, "v", kRegistryDword, DwordBytes(1)), kRegistrySuccess);
+        ASSERT_EQ(SetBytes(made.handle, "gone", kRegistryDword, DwordBytes(1)), kRegistrySuccess);
+    }
+    const std::string before = HiveText();
+    Key key;
+    ASSERT_EQ(Open("Software\\Guarded", access.access, &key), kRegistrySuccess);
+    std::uint32_t count = 0;
+    EXPECT_EQ(QueryBytes(key.handle, "v").status, access.query);
+    EXPECT_EQ(SetBytes(key.handle, "v", kRegistryDword, DwordBytes(2)), access.set);
+    EXPECT_EQ(DeleteRegistryValue(key.handle, "gone"), access.remove);
+    EXPECT_EQ(CountRegistrySubkeys(key.handle, &count), access.count);
+    if (access.set != kRegistrySuccess && access.remove != kRegistrySuccess) {
+        EXPECT_EQ(HiveText(), before);
+    }
+    // Whatever the handle may do, a key created below it has full access (as in Wine).
+    Key below;
+    ASSERT_EQ(CreateRegistryKey(key.handle, "Below", below.out()), kRegistrySuccess);
+    EXPECT_EQ(SetBytes(below.handle, "v", kRegistryDword, DwordBytes(3)), kRegistrySuccess);
+}
+
+constexpr RegistryStatus kOk = kRegistrySuccess;
+constexpr RegistryStatus kDenied = kRegistryAccessDenied;
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, HiveStoreAccess,
+    testing::Values(AccessCase{"key_read", kKeyRead, kOk, kDenied, kDenied, kOk},
+                    AccessCase{"key_set_value", kKeySetValue, kDenied, kOk, kOk, kDenied},
+                    AccessCase{"key_all_access", kKeyAllAccess, kOk, kOk, kOk, kOk},
+                    AccessCase{"generic_read", kGenericRead, kOk, kDenied, kDenied, kOk},
+                    AccessCase{"nothing", 0, kDenied, kDenied, kDenied, kDenied}),
+    CaseName<AccessCase>);
+
+TEST_F(HiveStore, AValueLargerThanTheBufferGivesTheSizeItNeeds) {
+    Key key;
+    ASSERT_EQ(Create("Software\\Sizes", &key), kRegistrySuccess);
+    const std::string sixteen = "0123456789abcdef";
+    ASSERT_EQ(SetBytes(key.handle, "v", kRegistryBinary, sixteen), kRegistrySuccess);
+
+    std::uint32_t type = 0;
+    std::uint32_t size = 3;
+    EXPECT_EQ(QueryRegistryValue(key.handle, "v", &type, nullptr, &size), kRegistrySuccess);
+    EXPECT_EQ(size, 16u);
+    char buffer[17] = "untouched.......";
+    size = 15;
+    EXPECT_EQ(QueryRegistryValue(key.handle, "v", &type, buffer, &size), kRegistryMoreData);
+    EXPECT_EQ(size, 16u);
+    EXPECT_EQ(type, kRegistryBinary);
+    EXPECT_EQ(std::string(buffer), "untouched.......");
+    size = 16;
+    EXPECT_EQ(QueryRegistryValue(key.handle, "v", &type, buffer, &size), kRegistrySuccess);
+    EXPECT_EQ(std::string(buffer, 16), sixteen);
+    // Only a check that the value is there.
+    EXPECT_EQ(QueryRegistryValue(key.handle, "v", nullptr, nullptr, nullptr), kRegistrySuccess);
+
+    size = 5;
+    EXPECT_EQ(QueryRegistryValue(key.handle, "missing", &type, buffer, &size), kRegistryNotFound);
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(DeleteRegistryValue(key.handle, "V"), kRegistrySuccess);
+    EXPECT_EQ(QueryBytes(key.handle, "v").status, kRegistryNotFound);
+    EXPECT_EQ(DeleteRegistryValue(key.handle, "v"), kRegistryNotFound);
+}
+
+TEST_F(HiveStore, RefusesBadArguments) {
+    Key key;
+    ASSERT_EQ(Create("Software\\Arguments", &key), kRegistrySuccess);
+    EXPECT_EQ(SetRegistryValue(key.handle, "v", kRegistryBinary, nullptr, 4), 998);
+    EXPECT_EQ(SetRegistryValue(key.handle, std::string(16384, 'n').c_str(), kRegistryDword,
+                               "\1\0\0\0", 4),
+              87);
+    EXPECT_EQ(SetRegistryValue(key.handle, std::string(16383, 'n').c_str(), kRegistryDword,
+                               "\1\0\0\0", 4),
+              kRegistrySuccess);
+    char buffer[4];
+    EXPECT_EQ(QueryRegistryValue(key.handle, "v", nullptr, buffer, nullptr), 87);
+    Key other;
+    EXPECT_EQ(OpenRegistryKey(nullptr, "x", kKeyRead, other.out()), 6);
+    EXPECT_EQ(CloseRegistryKey(nullptr), 6);
+    EXPECT_EQ(CloseRegistryKey(CurrentUserRoot()), kRegistrySuccess);
+    RegistryKeyHandle closed = nullptr;
+    ASSERT_EQ(OpenRegistryKey(key.handle, "", kKeyRead, &closed), kRegistrySuccess);
+    EXPECT_EQ(CloseRegistryKey(closed), kRegistrySuccess);
+    EXPECT_EQ(CloseRegistryKey(closed), 6);
+}
+
+// Each value goes to the file as one line and comes back from a file holding that line
+// with its type and bytes: REG_SZ as text only when it is one NUL-terminated line.
+struct TypeCase {
+    const char* name;
+    std::uint32_t type;
+    std::string bytes;
+    const char* line;
+};
+
+void PrintTo(const TypeCase& type, std::ostream* out) { *out << type.name; }
+
+class HiveStoreTypes : public HiveStore, public testing::WithParamInterface<TypeCase> {};
+
+TEST_P(HiveStoreTypes, RoundTripThroughTheFile) {
+    const TypeCase& type = GetParam();
+    {
+        Key key;
+        ASSERT_EQ(Create("Software\\Types", &key), kRegistrySuccess);
+        ASSERT_EQ(SetBytes(key.handle, "v", type.type, type.bytes), kRegistrySuccess);
+    }
+    EXPECT_EQ(HiveText(), std::string("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\r\n"
+                                      "[HKEY_CURRENT_USER\\Software\\Types]\r\n") +
+                              type.line + "\r\n\r\n");
+
+    TemporaryFolder other;
+    WriteTextFile(other.File("HKEY_CURRENT_USER.reg"),
+                  std::string("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Types]\r\n") +
+                      type.line + "\r\n");
+    const RegistryFolderScope otherScope(other.path().string());
+    Key key;
+    ASSERT_EQ(Open("Software\\Types", kKeyRead, &key), kRegistrySuccess);
+    const Stored stored = QueryBytes(key.handle, "v");
+    EXPECT_EQ(stored.status, kRegistrySuccess);
+    EXPECT_EQ(stored.type, type.type);
+    EXPECT_EQ(stored.bytes, type.bytes);
+}
+
+const std::string kSixteen("\xe9\x07\x0c\x00\x06\x00\x0c\x00\x10\x00\x2a\x00\x3b\x00\xff\x03", 16);
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, HiveStoreTypes,
+    testing::Values(
+        TypeCase{"sz", kRegistryString, std::string("text\0", 5), "\"v\"=\"text\""},
+        TypeCase{"sz_empty", kRegistryString, std::string("\0", 1), "\"v\"=\"\""},
+        TypeCase{"sz_without_nul", kRegistryString, "abc", "\"v\"=hex(1):61,62,63"},
+        TypeCase{"sz_no_bytes", kRegistryString, "", "\"v\"=hex(1):"},
+        TypeCase{"sz_inner_nul", kRegistryString, std::string("a\0b\0", 4),
+                 "\"v\"=hex(1):61,00,62,00"},
+        TypeCase{"sz_line_break", kRegistryString, std::string("a\r\nb\0", 5),
+                 "\"v\"=hex(1):61,0d,0a,62,00"},
+        TypeCase{"binary_16", kRegistryBinary, kSixteen,
+                 "\"v\"=hex:e9,07,0c,00,06,00,0c,00,10,00,2a,00,3b,00,ff,03"},
+        TypeCase{"binary_empty", kRegistryBinary, "", "\"v\"=hex:"},
+        TypeCase{"binary_long", kRegistryBinary, std::string(30, '\x5a'),
+                 "\"v\"=hex:5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,"
+                 "5a,5a,\\\r\n  5a,5a,5a,5a,5a,5a,5a"},
+        TypeCase{"dword", kRegistryDword, DwordBytes(0x12345678), "\"v\"=dword:12345678"},
+        TypeCase{"dword_short", kRegistryDword, "\x01\x02\x03", "\"v\"=hex(4):01,02,03"},
+        TypeCase{"expand_sz", 2, std::string("%P%\0", 4), "\"v\"=hex(2):25,50,25,00"},
+        TypeCase{"multi_sz", 7, std::string("a\0bc\0\0", 6), "\"v\"=hex(7):61,00,62,63,00,00"},
+        TypeCase{"none", 0, "", "\"v\"=hex(0):"},
+        TypeCase{"odd_type", 0x123, "ab", "\"v\"=hex(123):61,62"}),
+    CaseName<TypeCase>);
+
+TEST_F(HiveStore, EscapesNamesAndTextsAndKeepsOtherBytes) {
+    const std::string name = "say \"hi\" \\ = ] @";
+    const std::string text = std::string("C:\\dir\\\"q\" = ] [x]\0", 19);
+    const std::string french = "Cl\xc3\xa9";
+    const std::string utf8Text = std::string("na\xc3\xafve \xe2\x82\xac\0", 11);
+    const std::string lineName = "two\nlines\r";
+    {
+        Key key;
+        ASSERT_EQ(Create("Software\\Key]With\"Odd=Chars", &key), kRegistrySuccess);
+        ASSERT_EQ(SetBytes(key.handle, name.c_str(), kRegistryString, text), kRegistrySuccess);
+        ASSERT_EQ(SetBytes(key.handle, french.c_str(), kRegistryString, utf8Text), kRegistrySuccess);
+        ASSERT_EQ(SetBytes(key.handle, lineName.c_str(), kRegistryDword, DwordBytes(5)),
+                  kRegistrySuccess);
+        ASSERT_EQ(SetBytes(key.handle, "@", kRegistryDword, DwordBytes(6)), kRegistrySuccess);
+        ASSERT_EQ(SetBytes(key.handle, nullptr, kRegistryString, std::string("def\0", 4)),
+                  kRegistrySuccess);
+    }
+    EXPECT_EQ(HiveText(),
+              "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Key]With\"Odd=Chars]\r\n"
+              "\"say \\\"hi\\\" \\\\ = ] @\"=\"C:\\\\dir\\\\\\\"q\\\" = ] [x]\"\r\n"
+              "\"Cl\xc3\xa9\"=\"na\xc3\xafve \xe2\x82\xac\"\r\n"
+              "\"two\\nlines\\r\"=dword:00000005\r\n"
+              "\"@\"=dword:00000006\r\n"
+              "@=\"def\"\r\n\r\n");
+
+    // A copy of the file, read by a fresh parse, holds the same bytes.
+    TemporaryFolder other;
+    WriteTextFile(other.File("HKEY_CURRENT_USER.reg"), HiveText());
+    const RegistryFolderScope otherScope(other.path().string());
+    Key key;
+    ASSERT_EQ(Open("software\\KEY]WITH\"ODD=CHARS", kKeyRead, &key), kRegistrySuccess);
+    EXPECT_EQ(QueryBytes(key.handle, name.c_str()).bytes, text);
+    EXPECT_EQ(QueryBytes(key.handle, french.c_str()).bytes, utf8Text);
+    EXPECT_EQ(QueryBytes(key.handle, "CL\xc3\xa9").bytes, utf8Text);
+    EXPECT_EQ(QueryBytes(key.handle, lineName.c_str()).bytes, DwordBytes(5));
+    EXPECT_EQ(QueryBytes(key.handle, "@").bytes, DwordBytes(6));
+    EXPECT_EQ(QueryBytes(key.handle, "").bytes, std::string("def\0", 4));
+    // Only ASCII letters fold: É is not é.
+    EXPECT_EQ(QueryBytes(key.handle, "Cl\xc3\x89").status, kRegistryNotFound);
+}
+
+std::string Utf16Le(const std::u16string& text) {
+    std::string bytes = "\xff\xfe";
+    for (const char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+TEST_F(HiveStore, ReadsTheVersionFiveFormAndWritesRegedit4) {
+    WriteTextFile(HivePath(),
+                  Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                          u"[HKEY_CURRENT_USER\\Software\\Cl\u00e9]\r\n"
+                          u"@=\"\u00c9t\u00e9 \U0001F600\"\r\n"
+                          u"\"nl\"=\"a\\nb\\\\n\"\r\n"
+                          u"\"exp\"=hex(2):25,00,50,00,25,00,e9,00,00,00\r\n"
+                          u"\"multi\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n"
+                          u"\"dw\"=dword:0000002a\r\n"
+                          u"\"bin\"=hex:01,02,\\\r\n  03,04\r\n"
+                          u"\"odd\"=hex(123):61,62,63\r\n"));
+    {
+        Key key;
+        ASSERT_EQ(Open("SOFTWARE\\Cl\xc3\xa9", kKeyAllAccess, &key), kRegistrySuccess);
+        EXPECT_EQ(QueryBytes(key.handle, nullptr).bytes,
+                  std::string("\xc3\x89t\xc3\xa9 \xf0\x9f\x98\x80\0", 11));
+        EXPECT_EQ(QueryBytes(key.handle, "nl").bytes, std::string("a\nb\\n\0", 6));
+        EXPECT_EQ(QueryBytes(key.handle, "exp").bytes, std::string("%P%\xc3\xa9\0", 6));
+        EXPECT_EQ(QueryBytes(key.handle, "multi").bytes, std::string("a\0b\0\0", 5));
+        EXPECT_EQ(QueryBytes(key.handle, "dw").bytes, DwordBytes(42));
+        EXPECT_EQ(QueryBytes(key.handle, "bin").bytes, "\x01\x02\x03\x04");
+        EXPECT_EQ(QueryBytes(key.handle, "odd").bytes, "abc");
+        EXPECT_EQ(QueryBytes(key.handle, "odd").type, 0x123u);
+        ASSERT_EQ(SetBytes(key.handle, "new", kRegistryDword, DwordBytes(1)), kRegistrySuccess);
+    }
+    const std::string text = HiveText();
+    EXPECT_EQ(text.rfind("REGEDIT4\r\n\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\"nl\"=hex(1):61,0a,62,5c,6e,00\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"exp\"=hex(2):25,50,25,c3,a9,00\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"new\"=dword:00000001\r\n"), std::string::npos) << text;
+}
+
+// A hive that cannot be parsed is never written over: every call reports it and the file
+// keeps its bytes.
+struct BadCase {
+    const char* name;
+    std::string content;
+};
+
+void PrintTo(const BadCase& bad, std::ostream* out) { *out << bad.name; }
+
+const std::string kGood =
+    "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Book]\r\n\"UserID\"=\"{12345678}\"\r\n"
+    "\"TimeStamp\"=hex:01,02,03,\\\r\n  04\r\n";
+
+const char kNulInText[] = "REGEDIT4\r\n[HKEY_CURRENT_USER]\r\n\"a\"=\"b\0c\"\r\n";
+
+std::string Junk() {
+    std::string junk;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        state = state * 1103515245 + 12345;
+        junk.push_back(static_cast<char>(state >> 16));
+    }
+    return junk;
+}
+
+class HiveStoreBadFiles : public HiveStore, public testing::WithParamInterface<BadCase> {};
+
+TEST_P(HiveStoreBadFiles, AreReportedAndLeftAsTheyAre) {
+    Key early;
+    ASSERT_EQ(Create("Software\\Book", &early), kRegistrySuccess);
+    ReplaceHive(GetParam().content);
+    const std::string before = HiveText();
+
+    Key key;
+    EXPECT_EQ(Open("Software\\Book", kKeyRead, &key), kRegistryCorrupt);
+    EXPECT_EQ(Create("Software\\Other", &key), kRegistryCorrupt);
+    EXPECT_EQ(key.handle, nullptr);
+    std::uint32_t count = 0;
+    EXPECT_EQ(CountRegistrySubkeys(CurrentUserRoot(), &count), kRegistryCorrupt);
+    EXPECT_EQ(QueryBytes(CurrentUserRoot(), "x").status, kRegistryCorrupt);
+    EXPECT_EQ(SetBytes(CurrentUserRoot(), "x", kRegistryDword, DwordBytes(1)), kRegistryCorrupt);
+    EXPECT_EQ(QueryBytes(early.handle, "UserID").status, kRegistryCorrupt);
+    EXPECT_EQ(SetBytes(early.handle, "x", kRegistryDword, DwordBytes(1)), kRegistryCorrupt);
+    EXPECT_EQ(DeleteRegistryValue(early.handle, "UserID"), kRegistryCorrupt);
+
+    EXPECT_TRUE(HiveText() == before) << "the file was changed";
+    EXPECT_FALSE(std::filesystem::exists(HivePath() + ".new"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HiveStoreBadFiles,
+    testing::Values(
+        BadCase{"empty", ""},
+        BadCase{"cut_in_the_header", "REGEDI"},
+        BadCase{"cut_in_a_key_line", kGood.substr(0, 30)},
+        BadCase{"cut_in_a_text", kGood.substr(0, 60)},
+        BadCase{"cut_in_a_continued_hex", kGood.substr(0, kGood.size() - 6)},
+        BadCase{"binary_junk", Junk()},
+        BadCase{"junk_after_the_header", "REGEDIT4\r\n" + Junk()},
+        BadCase{"nul_in_a_text", std::string(kNulInText, sizeof kNulInText - 1)},
+        BadCase{"ten_megabyte_line",
+                "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"a\"=\"" +
+                    std::string(10 << 20, 'x')},
+        BadCase{"ten_megabyte_junk_line", std::string(10 << 20, 'x')},
+        BadCase{"wrong_header", "REGEDIT5\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n"},
+        BadCase{"ini_file", "[Software]\r\nUserID=1\r\n"},
+        BadCase{"value_before_any_key", "REGEDIT4\r\n\"a\"=\"b\"\r\n"},
+        BadCase{"key_of_another_root",
+                "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n\"a\"=\"b\"\r\n"},
+        BadCase{"short_dword", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"a\"=dword:00\r\n"},
+        BadCase{"bad_hex", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"a\"=hex:0g\r\n"},
+        BadCase{"utf16_big_endian", std::string("\xfe\xff\0R\0E\0G", 8)}),
+    CaseName<BadCase>);
+
+TEST_F(HiveStore, AMissingFolderIsAnEmptyRegistryUntilTheFirstWrite) {
+    const std::string folder = folder_.File("not/yet");
+    const RegistryFolderScope scope(folder);
+    Key key;
+    EXPECT_EQ(Open("Software", kKeyRead, &key), kRegistryNotFound);
+    EXPECT_EQ(QueryBytes(CurrentUserRoot(), "x").status, kRegistryNotFound);
+    EXPECT_FALSE(std::filesystem::exists(folder_.File("not")));
+
+    ASSERT_EQ(Create("Software\\First", &key), kRegistrySuccess);
+    EXPECT_EQ(Status(folder_.File("not")).st_mode & 0777, 0700u);
+    EXPECT_EQ(Status(folder).st_mode & 0777, 0700u);
+    EXPECT_EQ(Status(folder + "/HKEY_CURRENT_USER.reg").st_mode & 0777, 0600u);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/HKEY_CLASSES_ROOT.reg"));
+
+    // The other root has a hive of its own.
+    Key classes;
+    ASSERT_EQ(CreateRegistryKey(ClassesRoot(), ".7xe", classes.out()), kRegistrySuccess);
+    ASSERT_EQ(SetBytes(classes.handle, nullptr, kRegistryString, std::string("7xefile\0", 8)),
+              kRegistrySuccess);
+    EXPECT_EQ(ReadTextFile(folder + "/HKEY_CLASSES_ROOT.reg"),
+              "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\.7xe]\r\n@=\"7xefile\"\r\n\r\n");
+    EXPECT_EQ(Open(".7xe", kKeyRead, &key), kRegistryNotFound);
+}
+
+TEST_F(HiveStore, AKeyKeepsItsFolderAndARootFollowsTheEnvironment) {
+    Key first;
+    ASSERT_EQ(Create("Software\\InFirst", &first), kRegistrySuccess);
+    TemporaryFolder second;
+    const RegistryFolderScope secondScope(second.path().string());
+    EXPECT_FALSE(Exists("Software\\InFirst"));
+    ASSERT_EQ(SetBytes(first.handle, "v", kRegistryDword, DwordBytes(1)), kRegistrySuccess);
+    Key below;
+    ASSERT_EQ(CreateRegistryKey(first.handle, "Below", below.out()), kRegistrySuccess);
+    EXPECT_NE(HiveText().find("[HKEY_CURRENT_USER\\Software\\InFirst\\Below]"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(second.File("HKEY_CURRENT_USER.reg")));
+}
+
+TEST_F(HiveStore, SeesChangesMadeByOthersAndParsesOnlyThen) {
+    Key key;
+    ASSERT_EQ(Create("Software\\Seen", &key), kRegistrySuccess);
+    ASSERT_EQ(SetBytes(key.handle, "v", kRegistryString, std::string("one\0", 4)), kRegistrySuccess);
+
+    // Our own write needs no parse to be read back, nor do later reads.
+    const std::uint64_t parses = hive::ParseCount();
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(QueryBytes(key.handle, "v").status, kRegistrySuccess);
+    EXPECT_EQ(hive::ParseCount(), parses);
+
+    // Same size, same modification time, another inode: still seen.
+    const std::string text = HiveText();
+    const struct stat old = Status(HivePath());
+    std::string changed = text;
+    changed.replace(changed.find("\"one\""), 5, "\"two\"");
+    ReplaceHive(changed);
+    const timespec times[2] = {old.st_mtim, old.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, HivePath().c_str(), times, 0), 0);
+    EXPECT_EQ(QueryBytes(key.handle, "v").bytes, std::string("two\0", 4));
+    EXPECT_EQ(hive::ParseCount(), parses + 1);
+
+    // Written in place, same size: the modification time tells.
+    {
+        std::string third = changed;
+        third.replace(third.find("\"two\""), 5, "\"six\"");
+        const int file = open(HivePath().c_str(), O_WRONLY);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(write(file, third.data(), third.size()), static_cast<ssize_t>(third.size()));
+        close(file);
+    }
+    EXPECT_EQ(QueryBytes(key.handle, "v").bytes, std::string("six\0", 4));
+
+    // Another program deleted the key.
+    ReplaceHive("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n");
+    EXPECT_EQ(QueryBytes(key.handle, "v").status, kKeyDeleted);
+    EXPECT_EQ(SetBytes(key.handle, "v", kRegistryDword, DwordBytes(1)), kKeyDeleted);
+    std::uint32_t count = 0;
+    EXPECT_EQ(CountRegistrySubkeys(key.handle, &count), kKeyDeleted);
+    Key below;
+    EXPECT_EQ(CreateRegistryKey(key.handle, "Below", below.out()), kKeyDeleted);
+    EXPECT_EQ(HiveText(), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n");
+}
+
+TEST_F(HiveStore, ALeftoverTemporaryFileDoesNotBlockWrites) {
+    Key key;
+    ASSERT_EQ(Create("Software\\Leftover", &key), kRegistrySuccess);
+    WriteTextFile(HivePath() + ".new", "half a hive from a writer that died");
+    ASSERT_EQ(SetBytes(key.handle, "v", kRegistryDword, DwordBytes(9)), kRegistrySuccess);
+    EXPECT_NE(HiveText().find("\"v\"=dword:00000009"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(HivePath() + ".new"));
+}
+
+}  // namespace
