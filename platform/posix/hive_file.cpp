@@ -229,7 +229,7 @@ private:
         } else {
             return Fail("value data that is neither text, dword: nor hex:"), false;
         }
-        if (current_ != nullptr) current_->SetValue(name, type, data);
+        if (current_ != nullptr) current_->SetValue(std::move(name), type, std::move(data));
         return true;
     }
 
@@ -404,16 +404,16 @@ const Value* Key::FindValue(const std::string& valueName) const {
     return found == valueIndex.end() ? nullptr : &values[found->second];
 }
 
-bool Key::SetValue(const std::string& valueName, std::uint32_t type, const std::string& data) {
+bool Key::SetValue(std::string valueName, std::uint32_t type, std::string data) {
     const auto inserted = valueIndex.emplace(LowerAscii(valueName), values.size());
     if (inserted.second) {
-        values.push_back(Value{valueName, type, data});
+        values.push_back(Value{std::move(valueName), type, std::move(data)});
         return true;
     }
     Value& value = values[inserted.first->second];
     if (value.type == type && value.data == data) return false;
     value.type = type;
-    value.data = data;
+    value.data = std::move(data);
     return true;
 }
 

@@ -29,7 +29,7 @@ struct Key {
     const Value* FindValue(const std::string& valueName) const;
     // Stores the bytes under the existing name's case, or adds the value. False when
     // nothing changed.
-    bool SetValue(const std::string& valueName, std::uint32_t type, const std::string& data);
+    bool SetValue(std::string valueName, std::uint32_t type, std::string data);
     bool DeleteValue(const std::string& valueName);
 };
 
