@@ -399,18 +399,39 @@ std::string LowerAscii(std::string text) {
     return text;
 }
 
+constexpr std::size_t kValuesWithoutIndex = 8;
+
+std::size_t Key::IndexOf(const std::string& valueName) const {
+    if (!valueIndex.empty()) {
+        const auto found = valueIndex.find(LowerAscii(valueName));
+        return found == valueIndex.end() ? values.size() : found->second;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (EqualsIgnoringAsciiCase(values[i].name.c_str(), valueName.c_str())) return i;
+    }
+    return values.size();
+}
+
+void Key::Reindex() {
+    valueIndex.clear();
+    if (values.size() <= kValuesWithoutIndex) return;
+    for (std::size_t i = 0; i < values.size(); ++i) valueIndex.emplace(LowerAscii(values[i].name), i);
+}
+
 const Value* Key::FindValue(const std::string& valueName) const {
-    const auto found = valueIndex.find(LowerAscii(valueName));
-    return found == valueIndex.end() ? nullptr : &values[found->second];
+    const std::size_t index = IndexOf(valueName);
+    return index < values.size() ? &values[index] : nullptr;
 }
 
 bool Key::SetValue(std::string valueName, std::uint32_t type, std::string data) {
-    const auto inserted = valueIndex.emplace(LowerAscii(valueName), values.size());
-    if (inserted.second) {
+    const std::size_t index = IndexOf(valueName);
+    if (index == values.size()) {
+        if (!valueIndex.empty()) valueIndex.emplace(LowerAscii(valueName), index);
         values.push_back(Value{std::move(valueName), type, std::move(data)});
+        if (values.size() == kValuesWithoutIndex + 1) Reindex();
         return true;
     }
-    Value& value = values[inserted.first->second];
+    Value& value = values[index];
     if (value.type == type && value.data == data) return false;
     value.type = type;
     value.data = std::move(data);
@@ -418,14 +439,10 @@ bool Key::SetValue(std::string valueName, std::uint32_t type, std::string data) 
 }
 
 bool Key::DeleteValue(const std::string& valueName) {
-    const auto found = valueIndex.find(LowerAscii(valueName));
-    if (found == valueIndex.end()) return false;
-    const std::size_t index = found->second;
-    valueIndex.erase(found);
+    const std::size_t index = IndexOf(valueName);
+    if (index == values.size()) return false;
     values.erase(values.begin() + static_cast<std::ptrdiff_t>(index));
-    for (auto& entry : valueIndex) {
-        if (entry.second > index) --entry.second;
-    }
+    if (!valueIndex.empty()) Reindex();
     return true;
 }
 

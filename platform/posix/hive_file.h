@@ -23,14 +23,20 @@ struct Key {
     std::string path;  // below the root, levels joined by '\', as created; "" for the root
     Key* parent = nullptr;
     std::map<std::string, std::unique_ptr<Key>> children;  // by lower-cased name
-    std::vector<Value> values;                             // in the order first stored
-    std::unordered_map<std::string, std::size_t> valueIndex;  // lower-cased name -> values[i]
+    std::vector<Value> values;  // in the order first stored
+    // Lower-cased name -> values[i], kept only for keys with many values: most keys hold
+    // a few, and a scan of those costs less than the index's allocations.
+    std::unordered_map<std::string, std::size_t> valueIndex;
 
     const Value* FindValue(const std::string& valueName) const;
     // Stores the bytes under the existing name's case, or adds the value. False when
     // nothing changed.
     bool SetValue(std::string valueName, std::uint32_t type, std::string data);
     bool DeleteValue(const std::string& valueName);
+
+private:
+    std::size_t IndexOf(const std::string& valueName) const;  // values.size() when absent
+    void Reindex();
 };
 
 std::string LowerAscii(std::string text);

@@ -1,7 +1,6 @@
 // The hive store with 10, 1,000 and 10,000 book keys of six values each: the first open
 // (one parse), a query on an unchanged hive (a stat and the lookup), one value write.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -54,14 +53,16 @@ struct BookHive {
 
 void FirstOpen(benchmark::State& state) {
     const BookHive hive(state.range(0));
-    timespec modified{1700000000, 0};
+    const std::string full = ReadTextFile(hive.path);
     char buffer[512];
     for (auto _ : state) {
-        // A new modification time makes the store parse the file again.
+        // Untimed: the store drops its parse for that of a small hive, then finds the
+        // full one back, as a new process would.
         state.PauseTiming();
-        ++modified.tv_nsec;
-        const timespec times[2] = {modified, modified};
-        utimensat(AT_FDCWD, hive.path.c_str(), times, 0);
+        WriteTextFile(hive.path, "REGEDIT4\r\n");
+        std::uint32_t size = 0;
+        QueryRegistryValue(CurrentUserRoot(), "none", nullptr, nullptr, &size);
+        WriteTextFile(hive.path, full);
         state.ResumeTiming();
 
         RegistryKeyHandle key = nullptr;
@@ -70,7 +71,7 @@ void FirstOpen(benchmark::State& state) {
             state.SkipWithError("the book key cannot be opened");
             break;
         }
-        std::uint32_t size = sizeof buffer;
+        size = sizeof buffer;
         QueryRegistryValue(key, "UserID", nullptr, buffer, &size);
         CloseRegistryKey(key);
     }

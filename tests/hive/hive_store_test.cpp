@@ -256,6 +256,34 @@ TEST_F(HiveStore, AValueLargerThanTheBufferGivesTheSizeItNeeds) {
     EXPECT_EQ(DeleteRegistryValue(key.handle, "v"), kRegistryNotFound);
 }
 
+TEST_F(HiveStore, FindsValuesOfAKeyWithManyOfThem) {
+    Key key;
+    ASSERT_EQ(Create("Software\\Many", &key), kRegistrySuccess);
+    for (std::uint32_t i = 0; i < 30; ++i) {
+        const std::string name = "Value" + std::to_string(i);
+        ASSERT_EQ(SetBytes(key.handle, name.c_str(), kRegistryDword, DwordBytes(i)), kRegistrySuccess);
+    }
+    for (std::uint32_t i = 0; i < 30; i += 3) {
+        ASSERT_EQ(DeleteRegistryValue(key.handle, ("value" + std::to_string(i)).c_str()),
+                  kRegistrySuccess);
+    }
+    ASSERT_EQ(SetBytes(key.handle, "VALUE1", kRegistryDword, DwordBytes(100)), kRegistrySuccess);
+    for (std::uint32_t i = 0; i < 30; ++i) {
+        const std::string name = "VALUE" + std::to_string(i);
+        const Stored stored = QueryBytes(key.handle, name.c_str());
+        if (i % 3 == 0) {
+            EXPECT_EQ(stored.status, kRegistryNotFound) << name;
+        } else {
+            EXPECT_EQ(stored.bytes, DwordBytes(i == 1 ? 100 : i)) << name;
+        }
+    }
+    const std::string text = HiveText();
+    EXPECT_EQ(text.find("\"Value0\""), std::string::npos);
+    EXPECT_NE(text.find("\"Value1\"=dword:00000064\r\n\"Value2\"=dword:00000002\r\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST_F(HiveStore, RefusesBadArguments) {
     Key key;
     ASSERT_EQ(Create("Software\\Arguments", &key), kRegistrySuccess);
