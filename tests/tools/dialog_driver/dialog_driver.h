@@ -1,0 +1,83 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Finds a top-level dialog of another process, reads its controls and acts on them as a
+// person would, through the window messages that a person's mouse and keyboard cause.
+namespace dialog_driver {
+
+// An empty title or a zero process id matches any dialog.
+struct DialogQuery {
+    std::string title;  // UTF-8, compared whole
+    DWORD processId = 0;
+};
+
+// A visible top-level dialog (window class "#32770") that matches, or nullptr.
+HWND FindDialog(const DialogQuery& query);
+
+// Looks for the dialog until it shows or the timeout passes, and gives up early once
+// process (when given) has ended. nullptr when no dialog showed.
+HWND WaitForDialog(const DialogQuery& query, std::chrono::milliseconds timeout,
+                   HANDLE process = nullptr);
+
+bool IsDialogOpen(HWND dialog);  // still there and visible
+
+enum class CheckState { NotACheckButton, Unchecked, Checked, Indeterminate };
+
+struct ControlState {
+    HWND window = nullptr;
+    int id = -1;            // -1 for a control without an id
+    std::string className;  // in capitals: BUTTON, EDIT, STATIC
+    DWORD style = 0;
+    bool enabled = false;
+    CheckState check = CheckState::NotACheckButton;
+    std::string text;      // UTF-8
+    RECT screenRectangle{};  // the window rectangle, in pixels on the screen
+    RECT clientRectangle{};  // the same, relative to the dialog's client area
+};
+
+struct DialogState {
+    std::string title;  // UTF-8
+    DWORD style = 0;
+    RECT screenRectangle{};
+    RECT clientRectangle{};              // the client area: left and top are 0
+    std::vector<ControlState> controls;  // in creation order, which is the template's
+};
+
+DialogState ReadDialog(HWND dialog);
+
+// Pixels per 4 horizontal and per 8 vertical dialog units.
+struct DialogBaseUnits {
+    int horizontal = 0;
+    int vertical = 0;
+};
+
+// A dialog's base units cannot be asked of another process (MapDialogRect refuses a
+// window of another process), so they are measured on a hidden twin made in this
+// process from the same template, found by title among the dialog templates of the
+// dialog's program. Nothing when no template there has that title.
+std::optional<DialogBaseUnits> FindDialogBaseUnits(HWND dialog);
+
+struct DialogUnitRectangle {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+DialogUnitRectangle ToDialogUnits(const RECT& pixels, const DialogBaseUnits& baseUnits);
+
+// Each action returns what kept it from reaching the dialog; empty when it got there.
+// As with a person's mouse, clicking a disabled or hidden control does nothing, and so
+// does typing into a disabled edit: that is no problem.
+std::string Click(HWND dialog, int controlId);
+std::string TypeText(HWND dialog, int controlId, const std::string& text);
+std::string SendCancel(HWND dialog);  // the IDCANCEL command, as Escape sends it
+std::string CloseWithCloseBox(HWND dialog);  // SC_CLOSE, as the close box and Alt+F4 send it
+
+}  // namespace dialog_driver
