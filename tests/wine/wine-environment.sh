@@ -74,6 +74,9 @@ start() {
   # The first program to run starts Wine's own services, which live as long as the
   # server and keep the output they inherited: start them here, detached.
   setsid wine wineboot </dev/null >/dev/null 2>&1 || true
+  # Xvfb has no window manager: unmanaged windows close at once instead of after a
+  # two-second wait for one.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
 }
 
 stop_quietly() {
