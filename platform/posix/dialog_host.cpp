@@ -1,0 +1,314 @@
+#include "platform/posix/dialog_host.h"
+
+#include <cmath>
+#include <unordered_set>
+
+#include "common/ascii_text.h"
+#include "platform/posix/resource_styles.h"
+
+namespace platform::posix_dialogs {
+namespace {
+
+namespace styles = platform::posix_resources;
+
+// Base units of an 8-point dialog font at 96 dots per inch: a dialog unit is a quarter
+// of the width and an eighth of the height of them.
+constexpr int kBaseUnitWidth = 6;
+constexpr int kBaseUnitHeight = 13;
+constexpr int kFrameThickness = 3;  // a modal frame, each side
+constexpr int kCaptionHeight = 19;
+
+// Handles of every open dialog and control, so a stale or foreign handle is refused
+// rather than followed.
+std::unordered_set<const WindowObject*>& LiveWindows() {
+    static std::unordered_set<const WindowObject*> windows;
+    return windows;
+}
+
+int HorizontalPixels(int dialogUnits) {
+    return static_cast<int>(std::lround(dialogUnits * kBaseUnitWidth / 4.0));
+}
+
+int VerticalPixels(int dialogUnits) {
+    return static_cast<int>(std::lround(dialogUnits * kBaseUnitHeight / 8.0));
+}
+
+std::string UpperCase(const std::string& text) {
+    std::string upper = text;
+    for (char& character : upper) {
+        if (character >= 'a' && character <= 'z')
+            character = static_cast<char>(character - 'a' + 'A');
+    }
+    return upper;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char character : text) {
+        switch (character) {
+            case '\\':
+                quoted += "\\\\";
+                break;
+            case '"':
+                quoted += "\\\"";
+                break;
+            case '\r':
+                quoted += "\\r";
+                break;
+            case '\n':
+                quoted += "\\n";
+                break;
+            default:
+                quoted += character;
+        }
+    }
+    return quoted + "\"";
+}
+
+bool IsAutomatic(std::uint32_t style) {
+    const std::uint32_t kind = style & styles::kButtonKindMask;
+    return kind == styles::kAutomaticCheckBox || kind == styles::kAutomaticThreeStateBox ||
+           kind == styles::kAutomaticRadioButton;
+}
+
+}  // namespace
+
+ControlKind KindOfControl(const char* className, std::uint32_t style) {
+    if (EqualsIgnoringAsciiCase(className, "EDIT")) return ControlKind::Edit;
+    if (EqualsIgnoringAsciiCase(className, "STATIC")) return ControlKind::Static;
+    if (!EqualsIgnoringAsciiCase(className, "BUTTON")) return ControlKind::Other;
+    switch (style & styles::kButtonKindMask) {
+        case styles::kPushButton:
+        case styles::kDefaultPushButton:
+            return ControlKind::PushButton;
+        case styles::kCheckBox:
+        case styles::kAutomaticCheckBox:
+        case styles::kThreeStateBox:
+        case styles::kAutomaticThreeStateBox:
+            return ControlKind::CheckBox;
+        case styles::kRadioButton:
+        case styles::kAutomaticRadioButton:
+            return ControlKind::RadioButton;
+        case styles::kGroupBox:
+            return ControlKind::GroupBox;
+        default:
+            return ControlKind::Other;
+    }
+}
+
+DialogHost::DialogHost(const posix_resources::DialogTemplate& dialogTemplate,
+                       DialogProcedure procedure)
+    : templateId_(dialogTemplate.id),
+      procedure_(procedure),
+      title_(dialogTemplate.title),
+      style_(dialogTemplate.style),
+      window_{this, -1} {
+    const int captionHeight =
+        (style_ & styles::kCaptionStyle) == styles::kCaptionStyle ? kCaptionHeight : 0;
+    rectangle_.left = HorizontalPixels(dialogTemplate.x);
+    rectangle_.top = VerticalPixels(dialogTemplate.y);
+    rectangle_.right =
+        rectangle_.left + HorizontalPixels(dialogTemplate.width) + 2 * kFrameThickness;
+    rectangle_.bottom = rectangle_.top + VerticalPixels(dialogTemplate.height) + captionHeight +
+                        2 * kFrameThickness;
+
+    controls_.reserve(static_cast<std::size_t>(dialogTemplate.controlCount));
+    for (int index = 0; index < dialogTemplate.controlCount; ++index) {
+        const posix_resources::DialogControl& source = dialogTemplate.controls[index];
+        ControlState control{};
+        control.id = source.id;
+        control.className = source.className;
+        control.kind = KindOfControl(source.className, source.style);
+        control.style = source.style;
+        control.text = source.text;
+        control.enabled = (source.style & styles::kDisabledStyle) == 0;
+        control.bounds.left = HorizontalPixels(source.x);
+        control.bounds.top = VerticalPixels(source.y);
+        control.bounds.right = control.bounds.left + HorizontalPixels(source.width);
+        control.bounds.bottom = control.bounds.top + VerticalPixels(source.height);
+        control.window = WindowObject{this, index};
+        controls_.push_back(control);
+    }
+    // Registered once the vector no longer moves.
+    LiveWindows().insert(&window_);
+    for (const ControlState& control : controls_) LiveWindows().insert(&control.window);
+}
+
+DialogHost::~DialogHost() {
+    LiveWindows().erase(&window_);
+    for (const ControlState& control : controls_) LiveWindows().erase(&control.window);
+}
+
+DialogHost* DialogHost::Owner(WindowHandle window) {
+    if (window == nullptr || LiveWindows().count(window) == 0) return nullptr;
+    return window->host;
+}
+
+ControlState* DialogHost::ControlOf(WindowHandle window) {
+    if (window == nullptr || window->host != this || window->controlIndex < 0) return nullptr;
+    return &controls_[static_cast<std::size_t>(window->controlIndex)];
+}
+
+ControlState* DialogHost::FindControl(int controlId) {
+    for (ControlState& control : controls_) {
+        if (control.id == controlId) return &control;
+    }
+    return nullptr;
+}
+
+void DialogHost::Initialise(std::intptr_t initParam) {
+    // The dialog manager offers the first tab stop as the focus.
+    WindowHandle firstTabStop = nullptr;
+    for (ControlState& control : controls_) {
+        if ((control.style & styles::kTabStopStyle) != 0) {
+            firstTabStop = &control.window;
+            break;
+        }
+    }
+    procedure_(&window_, kInitDialogMessage, reinterpret_cast<std::uintptr_t>(firstTabStop),
+               initParam);
+}
+
+void DialogHost::End(DialogResult result) {
+    if (ended_) return;
+    ended_ = true;
+    result_ = result;
+}
+
+void DialogHost::SendCommand(int controlId, unsigned notification, WindowHandle control) {
+    const std::uintptr_t wParam = (static_cast<std::uintptr_t>(notification & 0xFFFF) << 16) |
+                                  (static_cast<std::uintptr_t>(controlId) & 0xFFFF);
+    procedure_(&window_, kCommandMessage, wParam, reinterpret_cast<std::intptr_t>(control));
+}
+
+ActionOutcome DialogHost::Click(int controlId) {
+    ControlState* control = FindControl(controlId);
+    if (control == nullptr) return ActionOutcome::NoSuchControl;
+    if (!control->enabled) return ActionOutcome::Ignored;
+    switch (control->kind) {
+        case ControlKind::PushButton:
+            break;
+        case ControlKind::CheckBox:
+            if (IsAutomatic(control->style)) {
+                const bool threeStates =
+                    (control->style & styles::kButtonKindMask) == styles::kAutomaticThreeStateBox;
+                control->checkState = control->checkState == kButtonUnchecked ? kButtonChecked
+                                      : threeStates && control->checkState == kButtonChecked
+                                          ? 2u
+                                          : kButtonUnchecked;
+            }
+            break;
+        case ControlKind::RadioButton:
+            if (IsAutomatic(control->style)) {
+                CheckRadioInGroup(static_cast<std::size_t>(control->window.controlIndex));
+            }
+            break;
+        default:
+            return ActionOutcome::Done;  // statics, edits and group boxes take no clicks
+    }
+    // The procedure may end the dialog or change the controls; control stays valid, as
+    // the controls never move once the dialog is made.
+    SendCommand(control->id, kClickedNotification, &control->window);
+    return ActionOutcome::Done;
+}
+
+// An automatic radio button checks itself and unchecks the automatic radio buttons of
+// its group: from the nearest WS_GROUP control at or before it to the next one after it.
+void DialogHost::CheckRadioInGroup(std::size_t index) {
+    std::size_t first = index;
+    while (first > 0 && (controls_[first].style & styles::kGroupStyle) == 0) --first;
+    std::size_t end = index + 1;
+    while (end < controls_.size() && (controls_[end].style & styles::kGroupStyle) == 0) ++end;
+    for (std::size_t member = first; member < end; ++member) {
+        ControlState& control = controls_[member];
+        if (control.kind != ControlKind::RadioButton ||
+            (control.style & styles::kButtonKindMask) != styles::kAutomaticRadioButton) {
+            continue;
+        }
+        control.checkState = member == index ? kButtonChecked : kButtonUnchecked;
+    }
+}
+
+ActionOutcome DialogHost::ReplaceText(int controlId, const std::string& text) {
+    ControlState* control = FindControl(controlId);
+    if (control == nullptr) return ActionOutcome::NoSuchControl;
+    if (control->kind != ControlKind::Edit) return ActionOutcome::NotAnEdit;
+    if (!control->enabled) return ActionOutcome::Ignored;
+    control->text = text;
+    SendCommand(control->id, kTextChangedNotification, &control->window);
+    return ActionOutcome::Done;
+}
+
+void DialogHost::Cancel() {
+    ControlState* cancelButton = FindControl(kCancelCommand);
+    SendCommand(kCancelCommand, kClickedNotification,
+                cancelButton != nullptr ? &cancelButton->window : nullptr);
+}
+
+std::vector<std::string> DialogHost::Snapshot() const {
+    std::vector<std::string> lines;
+    lines.push_back("dialog " + Quoted(title_));
+    for (const ControlState& control : controls_) {
+        const bool checkable =
+            control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton;
+        const char* checkState = !checkable                             ? "-"
+                                 : control.checkState == kButtonChecked ? "checked"
+                                                                        : "unchecked";
+        lines.push_back(std::to_string(control.id) + " " + UpperCase(control.className) + " " +
+                        (control.enabled ? "enabled" : "disabled") + " " + checkState + " " +
+                        Quoted(control.text));
+    }
+    return lines;
+}
+
+void DialogHost::SetEnabled(WindowHandle window, bool enabled) {
+    // The dialog itself takes no input from the script or the terminal but through its
+    // controls, so only theirs is kept.
+    if (ControlState* control = ControlOf(window)) control->enabled = enabled;
+}
+
+void DialogHost::SetCheckState(ControlState* control, unsigned state) {
+    if (control->kind != ControlKind::CheckBox && control->kind != ControlKind::RadioButton) {
+        return;
+    }
+    const std::uint32_t kind = control->style & styles::kButtonKindMask;
+    const bool threeStates =
+        kind == styles::kThreeStateBox || kind == styles::kAutomaticThreeStateBox;
+    // A two-state button holds only checked or unchecked.
+    control->checkState = state > (threeStates ? 2u : 1u) ? (threeStates ? 2u : 1u) : state;
+}
+
+std::string DialogHost::WindowText(WindowHandle window) {
+    if (ControlState* control = ControlOf(window)) return control->text;
+    return title_;
+}
+
+void DialogHost::SetWindowText(WindowHandle window, const std::string& text) {
+    if (ControlState* control = ControlOf(window)) {
+        control->text = text;
+    } else if (IsDialog(window)) {
+        title_ = text;
+    }
+}
+
+WindowRectangle DialogHost::ScreenRectangle(WindowHandle window) {
+    ControlState* control = ControlOf(window);
+    if (control == nullptr) return rectangle_;
+    const int captionHeight =
+        (style_ & styles::kCaptionStyle) == styles::kCaptionStyle ? kCaptionHeight : 0;
+    const int clientLeft = rectangle_.left + kFrameThickness;
+    const int clientTop = rectangle_.top + kFrameThickness + captionHeight;
+    return WindowRectangle{clientLeft + control->bounds.left, clientTop + control->bounds.top,
+                           clientLeft + control->bounds.right, clientTop + control->bounds.bottom};
+}
+
+// A dialog moves in screen coordinates, a control in its dialog's client coordinates.
+void DialogHost::Move(WindowHandle window, const WindowRectangle& rectangle) {
+    if (ControlState* control = ControlOf(window)) {
+        control->bounds = rectangle;
+    } else if (IsDialog(window)) {
+        rectangle_ = rectangle;
+    }
+}
+
+}  // namespace platform::posix_dialogs

@@ -1,0 +1,162 @@
+// The consent dialog's template and notice as the build made them: the generated tables
+// on posix, the program file's own resources (as windres compiled them) on Windows.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "common/ascii_text.h"
+#include "platform/resources.h"
+#include "tests/ui/built_resources.h"
+#include "ui/resource_ids.h"
+
+namespace {
+
+struct ExpectedControl {
+    int id;
+    const char* className;
+    std::uint32_t style;
+    int x, y, width, height;
+    const char* text;  // nullptr: checked on its own below
+};
+
+// Template order, which is also the order of creation.
+const ExpectedControl kConsentControls[] = {
+    {1, "BUTTON", 0x50010001, 120, 280, 60, 15, "Continuer"},
+    {1000, "EDIT", 0x50A00804, 10, 30, 280, 170, ""},
+    {-1, "STATIC", 0x50020001, 50, 5, 200, 20, nullptr},
+    {1001, "BUTTON", 0x50022409, 49, 235, 200, 10, "Oui, je l'accepte."},
+    {1002, "BUTTON", 0x50002409, 49, 250, 200, 20,
+     "Non, je ne veux pas que Lirado connaisse mon Identifiant de lecteur lorsque "
+     "j'utiliserai ce livre Web."},
+    {-1, "STATIC", 0x50020000, 10, 210, 280, 20,
+     "Acceptez-vous que votre Identifiant de lecteur ANONYME soit généré (s'il ne l'a pas "
+     "déjà été), et communiqué à Lirado à l'aide des mécanismes de suivi de ce livre Web ?"},
+};
+
+int CharacterCount(const std::string& utf8) {
+    int count = 0;
+    for (const char character : utf8) {
+        if ((static_cast<unsigned char>(character) & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(ConsentDialogTemplate, HeaderIsThePopupWithCaptionAndFont) {
+    const BuiltDialog dialog = ReadBuiltDialog(CONSENT_DIALOG);
+    ASSERT_TRUE(dialog.found) << "no French dialog template " << CONSENT_DIALOG;
+    EXPECT_FALSE(dialog.extendedTemplate);
+    EXPECT_EQ(dialog.style, 0x80C800C0u);
+    EXPECT_EQ(dialog.extendedStyle, 0u);
+    EXPECT_EQ(dialog.x, 0);
+    EXPECT_EQ(dialog.y, 0);
+    EXPECT_EQ(dialog.width, 300);
+    EXPECT_EQ(dialog.height, 305);
+    EXPECT_EQ(dialog.menu, "");
+    EXPECT_EQ(dialog.windowClass, "");
+    EXPECT_EQ(dialog.title, "Utilisation du livre Web et confidentialité");
+    EXPECT_EQ(dialog.fontName, "MS Sans Serif");
+    EXPECT_EQ(dialog.fontPointSize, 8);
+}
+
+TEST(ConsentDialogTemplate, ControlsAreThoseOfTheTableInTheirOrder) {
+    const BuiltDialog dialog = ReadBuiltDialog(CONSENT_DIALOG);
+    ASSERT_TRUE(dialog.found);
+    ASSERT_EQ(dialog.controls.size(), std::size(kConsentControls));
+    for (std::size_t index = 0; index < dialog.controls.size(); ++index) {
+        const BuiltControl& control = dialog.controls[index];
+        const ExpectedControl& expected = kConsentControls[index];
+        SCOPED_TRACE("control " + std::to_string(index + 1) + ", id " +
+                     std::to_string(expected.id));
+        EXPECT_EQ(control.id, expected.id);
+        EXPECT_TRUE(EqualsIgnoringAsciiCase(control.className.c_str(), expected.className))
+            << control.className;
+        EXPECT_EQ(control.style, expected.style) << std::hex << control.style;
+        EXPECT_EQ(control.extendedStyle, 0u);
+        EXPECT_EQ(control.x, expected.x);
+        EXPECT_EQ(control.y, expected.y);
+        EXPECT_EQ(control.width, expected.width);
+        EXPECT_EQ(control.height, expected.height);
+        if (expected.text != nullptr) {
+            EXPECT_EQ(control.text, expected.text);
+        }
+    }
+}
+
+TEST(ConsentDialogTemplate, PrivacyLineGivesTheAddressOnTwoLines) {
+    const BuiltDialog dialog = ReadBuiltDialog(CONSENT_DIALOG);
+    ASSERT_EQ(dialog.controls.size(), std::size(kConsentControls));
+    const std::string& line = dialog.controls[2].text;
+    EXPECT_EQ(Occurrences(line, "\r\n"), 1) << line;
+    EXPECT_EQ(Occurrences(line, "\n"), 1) << line;
+    EXPECT_NE(line.find("politique de confidentialité de Lirado"), std::string::npos) << line;
+    EXPECT_NE(line.find("www.lirado.example/confidentialite"), std::string::npos) << line;
+}
+
+TEST(ConsentNotice, IsFrenchTextOfAbout1430CharactersInCrLfParagraphs) {
+    std::string notice;
+    ASSERT_TRUE(ReadBuiltString(CONSENT_NOTICE_STRING, &notice));
+    EXPECT_NEAR(CharacterCount(notice), 1430, 40);
+    // Paragraphs end with CR LF, and no line end stands alone.
+    EXPECT_GE(Occurrences(notice, "\r\n"), 5);
+    EXPECT_EQ(Occurrences(notice, "\r"), Occurrences(notice, "\r\n"));
+    EXPECT_EQ(Occurrences(notice, "\n"), Occurrences(notice, "\r\n"));
+    EXPECT_NE(notice.substr(notice.size() - 2), "\r\n");
+    // The points the notice must make.
+    for (const char* point :
+         {"logiciel", "politique de confidentialité", "mécanismes de suivi",
+          "statistiques consolidées et anonymes", "unique et anonyme", "registre de Windows",
+          "ne permet pas de vous identifier", "serveur de Lirado", "sponsor", "auteur",
+          "bannières, liens", "identifiant d'utilisateur"}) {
+        EXPECT_NE(notice.find(point), std::string::npos) << point;
+    }
+}
+
+class StringLoading : public testing::Test {
+protected:
+    void SetUp() override {
+        fullLength_ = platform::LoadStringResource(BuiltProgramModule(), CONSENT_NOTICE_STRING,
+                                                   full_, sizeof full_);
+        ASSERT_GT(fullLength_, 1000);
+    }
+
+    char full_[4096];
+    int fullLength_ = 0;
+};
+
+TEST_F(StringLoading, LoadsTheWholeNoticeIntoALargeBuffer) {
+    EXPECT_EQ(std::strlen(full_), static_cast<std::size_t>(fullLength_));
+    EXPECT_EQ(std::string(full_).substr(0, 14), "Ce livre Web a");
+}
+
+TEST_F(StringLoading, ASmallBufferGetsTheStartAndANul) {
+    for (const int bufferSize : {11, 2, 1}) {
+        SCOPED_TRACE(bufferSize);
+        char buffer[16];
+        std::memset(buffer, 'X', sizeof buffer);
+        const int copied = platform::LoadStringResource(BuiltProgramModule(), CONSENT_NOTICE_STRING,
+                                                        buffer, bufferSize);
+        EXPECT_EQ(copied, bufferSize - 1);
+        EXPECT_EQ(std::string(buffer),
+                  std::string(full_, static_cast<std::size_t>(bufferSize - 1)));
+        EXPECT_EQ(buffer[bufferSize], 'X');  // nothing written past the buffer
+    }
+}
+
+TEST_F(StringLoading, AMissingStringLoadsNothing) {
+    char buffer[16] = "X";
+    EXPECT_EQ(platform::LoadStringResource(BuiltProgramModule(), CONSENT_NOTICE_STRING - 1, buffer,
+                                           sizeof buffer),
+              0);
+}
+
+}  // namespace
