@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/ascii_text.h"
+#include "consent/consent_mode.h"
 #include "launch/idle_mode.h"
 #include "launch/launch_settings.h"
 #include "launch/option_scanner.h"
@@ -35,12 +36,15 @@ int Launcher::Run(const char* commandLine) {
     if (LaunchSettings.Mode.empty()) return 1;
 
     switch (ModeNumber(LaunchSettings.Mode.c_str())) {
+        case kConsentMode: {
+            ConsentMode mode;
+            return mode.Run(commandLine);
+        }
         case kIdleMode: {
             IdleMode mode;
             return mode.Run(commandLine);
         }
-        case kConsentMode:  // consent and setup modes join the dispatch with their runs
-        case kSetupMode:
+        case kSetupMode:  // setup mode joins the dispatch with its run
         default:
             return 0;
     }

@@ -53,8 +53,9 @@ TEST_P(LauncherProcess, ExitsAndReportsAsTheCallerExpects) {
     }
 }
 
-// Modes 1 and 2 are not run yet, and end like an unknown mode (0): that tells an idle
-// run (1) apart from the dispatch to another mode.
+// Where a row needs to tell which mode a setting chose, the other candidate is the unknown
+// mode 7 (exit code 0), so an idle run (1) and "nothing run" (1) stand apart from it
+// without a dialog to answer.
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, LauncherProcess,
     testing::Values(
@@ -67,18 +68,18 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchCase{"SlashOption", {"/Mode", "3"}, nullptr, 1, kNoReport},
         LaunchCase{"QuotedNegative", {"-mode", "'-1'"}, nullptr, 0, kNoReport},
         LaunchCase{"UnquotedNegative", {"-mode", "-1"}, nullptr, 1, kNoReport},
-        LaunchCase{"LaterOptionWins", {"-mode", "1", "-mode", "3"}, nullptr, 1, kNoReport},
+        LaunchCase{"LaterOptionWins", {"-mode", "7", "-mode", "3"}, nullptr, 1, kNoReport},
         LaunchCase{"FileModeWins",
-                   {"-mode", "1", "-parametersfilepath", "{parameters}"},
+                   {"-mode", "7", "-parametersfilepath", "{parameters}"},
                    "[Parameters]\r\nMode=3\r\n", 1, kNoReport},
         LaunchCase{"FileWithoutMode",
                    {"-parametersfilepath", "{parameters}"},
                    "[parameters]\r\nautorunbookid=X\r\n", 1, kNoReport},
         LaunchCase{"FileEmptiesMode",
-                   {"-mode", "1", "-parametersfilepath", "{parameters}"},
+                   {"-mode", "7", "-parametersfilepath", "{parameters}"},
                    "[parameters]\r\nmode=\r\n", 1, kNoReport},
         LaunchCase{"FileReadingFails",
-                   {"-mode", "1", "-parametersfilepath", "{parameters}", "-rtpfilename", "{report}"},
+                   {"-mode", "7", "-parametersfilepath", "{parameters}", "-rtpfilename", "{report}"},
                    "[parameters]\r\nkey=not_found_error\r\n", 1, "0"},
         LaunchCase{"MissingFileKeepsMode",
                    {"-mode", "7", "-parametersfilepath", "{parameters}"},
