@@ -17,7 +17,7 @@ usage() {
 
 [ $# -ge 2 ] || usage
 action=$1
-state=$2
+state=$(realpath -m "$2")  # Wine takes only an absolute prefix
 shift 2
 
 prefix="$state/prefix"
