@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "common/ascii_text.h"
+#include "platform/posix/file_replacement.h"
 
 // The answers follow Wine's GetPrivateProfileStringA, measured case by case (the corpus
 // under tests/profile holds them), except where a comment below says otherwise.
@@ -513,57 +513,26 @@ bool Encoded(const Document& document, const std::string& text, std::string& byt
     return false;
 }
 
-bool WriteAll(int descriptor, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        done += static_cast<std::size_t>(count);
-    }
-    return true;
+// One name per file, hidden and unlike any name a person would give a file beside it,
+// since a leftover of that name is taken for a dead writer's and removed.
+std::string TemporaryPathFor(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, baseStart) + "." + path.substr(baseStart) + ".webbook-new";
 }
-
-std::atomic<unsigned> temporaryCount{0};
 
 // Writes a new file beside the old one and renames it over, so the path always holds
 // either the old text or the new one, whole.
 bool ReplaceFile(const std::string& path, const std::string& bytes, const struct stat* old) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temporary;
-    int descriptor = -1;
-    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
-        timespec now;
-        clock_gettime(CLOCK_REALTIME, &now);
-        temporary = folder + "." + base + "." + std::to_string(getpid()) + "." +
-                    std::to_string(temporaryCount++) + "." + std::to_string(now.tv_nsec) + ".tmp";
-        descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor < 0 && errno != EEXIST) return false;
-    }
-    if (descriptor < 0) return false;
-    bool written = true;
+    posix_files::FileReplacement replacement(path, TemporaryPathFor(path), 0666);
+    if (replacement.error() != 0) return false;
     if (old != nullptr) {
-        written = fchmod(descriptor, old->st_mode & 07777) == 0;
-        if (fchown(descriptor, old->st_uid, old->st_gid) != 0) {
+        if (fchmod(replacement.descriptor(), old->st_mode & 07777) != 0) return false;
+        if (fchown(replacement.descriptor(), old->st_uid, old->st_gid) != 0) {
             // Only a privileged writer can give the file back to its owner.
         }
     }
-    written = written && WriteAll(descriptor, bytes) && fsync(descriptor) == 0;
-    written = close(descriptor) == 0 && written;
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    const int folderDescriptor =
-        open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderDescriptor >= 0) {
-        fsync(folderDescriptor);  // the rename itself survives a crash
-        close(folderDescriptor);
-    }
-    return true;
+    return replacement.Commit(bytes) == 0;
 }
 
 // The file that a write replaces: the target of a symbolic link, not the link.

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/file_replacement.h"
 #include "platform/posix/hive_file.h"
 
 // A hive store: one REGEDIT4 file per root key. Reads see the latest file; each change
@@ -248,43 +249,16 @@ RegistryStatus EnsureFolder(const std::string& folder) {
     return kRegistrySuccess;
 }
 
-bool WriteAll(int descriptor, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        done += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
 // Writes the hive held in entry as a new file and puts it in place of the old one.
 RegistryStatus Store(CachedHive& entry) {
     const std::string text = hive::WriteHive(*entry.hive);
-    const std::string temporary = entry.path + ".new";
-    int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (descriptor < 0 && errno == EEXIST) {
-        // Left by a writer that died: no other writer can be busy, we hold the lock.
-        unlink(temporary.c_str());
-        descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    }
-    if (descriptor < 0) return Failure(entry, "cannot be written", errno);
+    posix_files::FileReplacement replacement(entry.path, entry.path + ".new", 0600);
+    if (replacement.error() != 0) return Failure(entry, "cannot be written", replacement.error());
     struct stat status;
-    if (!WriteAll(descriptor, text) || fsync(descriptor) != 0 || fstat(descriptor, &status) != 0 ||
-        rename(temporary.c_str(), entry.path.c_str()) != 0) {
-        const int error = errno;
-        close(descriptor);
-        unlink(temporary.c_str());
-        return Failure(entry, "cannot be written; the previous file is kept", error);
-    }
-    const int folder = open(FolderOf(entry.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
+    const int error = replacement.Commit(text, &status);
+    if (error != 0) return Failure(entry, "cannot be written; the previous file is kept", error);
     entry.Unpin();
-    entry.pinned = descriptor;
+    entry.pinned = replacement.ReleaseDescriptor();
     entry.identity = FileIdentity::Of(status);
     entry.fileExists = true;
     entry.current = true;
