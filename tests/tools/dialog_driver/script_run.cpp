@@ -2,13 +2,18 @@
 
 #include <thread>
 
+#include "platform/posix/dialog_script.h"
 #include "tests/tools/dialog_driver/dialog_driver.h"
-#include "tests/tools/dialog_driver/dialog_script.h"
 #include "tests/tools/dialog_driver/dialog_snapshot.h"
 #include "tests/tools/dialog_driver/wide_text.h"
 
 namespace dialog_driver {
 namespace {
+
+// The scripts are those that the posix stand-in follows, read by its own parser.
+using platform::posix_dialogs::DialogAction;
+using platform::posix_dialogs::DialogScript;
+using platform::posix_dialogs::ParseDialogScript;
 
 constexpr std::chrono::milliseconds kPollInterval{50};
 
@@ -42,13 +47,13 @@ bool WaitUntilDialogCloses(HWND dialog, HANDLE process, std::chrono::millisecond
     return true;
 }
 
-std::string Perform(HWND dialog, const ScriptAction& action) {
+std::string Perform(HWND dialog, const DialogAction& action) {
     switch (action.kind) {
-        case ScriptAction::Kind::Click:
+        case DialogAction::Kind::Click:
             return Click(dialog, action.controlId);
-        case ScriptAction::Kind::Text:
+        case DialogAction::Kind::Text:
             return TypeText(dialog, action.controlId, action.text);
-        case ScriptAction::Kind::Cancel:
+        case DialogAction::Kind::Cancel:
             break;
     }
     return SendCancel(dialog);
@@ -101,9 +106,9 @@ DialogRun RunProgramWithDialogScript(const std::wstring& programPath,
 
     bool dialogClosedEarly = false;
     for (std::size_t index = 0; dialog != nullptr && index < parsed.actions.size(); ++index) {
-        const ScriptAction& action = parsed.actions[index];
+        const DialogAction& action = parsed.actions[index];
         const std::string step =
-            "action " + std::to_string(index + 1) + " (" + DescribeAction(action) + ")";
+            "action " + std::to_string(index + 1) + " (" + action.written + ")";
         if (!IsDialogOpen(dialog)) {
             AddError(run, "the dialog closed before " + step);
             dialogClosedEarly = true;
