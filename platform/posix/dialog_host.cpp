@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "common/ascii_text.h"
+#include "platform/dialog_snapshot_text.h"
 #include "platform/posix/resource_styles.h"
 
 namespace platform::posix_dialogs {
@@ -42,27 +43,12 @@ std::string UpperCase(const std::string& text) {
     return upper;
 }
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char character : text) {
-        switch (character) {
-            case '\\':
-                quoted += "\\\\";
-                break;
-            case '"':
-                quoted += "\\\"";
-                break;
-            case '\r':
-                quoted += "\\r";
-                break;
-            case '\n':
-                quoted += "\\n";
-                break;
-            default:
-                quoted += character;
-        }
+// A three-state box in its third state shows as unchecked.
+SnapshotCheck CheckShown(const ControlState& control) {
+    if (control.kind != ControlKind::CheckBox && control.kind != ControlKind::RadioButton) {
+        return SnapshotCheck::NotCheckable;
     }
-    return quoted + "\"";
+    return control.checkState == kButtonChecked ? SnapshotCheck::Checked : SnapshotCheck::Unchecked;
 }
 
 bool IsAutomatic(std::uint32_t style) {
@@ -246,19 +232,13 @@ void DialogHost::Cancel() {
 }
 
 std::vector<std::string> DialogHost::Snapshot() const {
-    std::vector<std::string> lines;
-    lines.push_back("dialog " + Quoted(title_));
+    std::vector<SnapshotControl> shown;
+    shown.reserve(controls_.size());
     for (const ControlState& control : controls_) {
-        const bool checkable =
-            control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton;
-        const char* checkState = !checkable                             ? "-"
-                                 : control.checkState == kButtonChecked ? "checked"
-                                                                        : "unchecked";
-        lines.push_back(std::to_string(control.id) + " " + UpperCase(control.className) + " " +
-                        (control.enabled ? "enabled" : "disabled") + " " + checkState + " " +
-                        Quoted(control.text));
+        shown.push_back({control.id, UpperCase(control.className), control.enabled,
+                         CheckShown(control), control.text});
     }
-    return lines;
+    return SnapshotLines(title_, shown);
 }
 
 void DialogHost::SetEnabled(WindowHandle window, bool enabled) {

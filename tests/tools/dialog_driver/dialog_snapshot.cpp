@@ -2,21 +2,23 @@
 
 #include <cstdio>
 
+#include "platform/dialog_snapshot_text.h"
+
 namespace dialog_driver {
 namespace {
 
-const char* CheckWord(CheckState check) {
+platform::SnapshotCheck CheckShown(CheckState check) {
     switch (check) {
         case CheckState::Checked:
-            return "checked";
+            return platform::SnapshotCheck::Checked;
         case CheckState::Unchecked:
-            return "unchecked";
+            return platform::SnapshotCheck::Unchecked;
         case CheckState::Indeterminate:
-            return "indeterminate";
+            return platform::SnapshotCheck::Indeterminate;
         case CheckState::NotACheckButton:
             break;
     }
-    return "-";
+    return platform::SnapshotCheck::NotCheckable;
 }
 
 std::string Hexadecimal(DWORD value) {
@@ -39,42 +41,19 @@ std::string DialogUnits(const RECT& pixels, const std::optional<DialogBaseUnits>
 
 }  // namespace
 
-std::string QuotedText(const std::string& text) {
-    std::string quoted = "\"";
-    for (char character : text) {
-        switch (character) {
-            case '\\':
-                quoted += "\\\\";
-                break;
-            case '"':
-                quoted += "\\\"";
-                break;
-            case '\r':
-                quoted += "\\r";
-                break;
-            case '\n':
-                quoted += "\\n";
-                break;
-            default:
-                quoted += character;
-        }
-    }
-    return quoted + "\"";
-}
-
 std::vector<std::string> SnapshotLines(const DialogState& dialog) {
-    std::vector<std::string> lines{"dialog " + QuotedText(dialog.title)};
+    std::vector<platform::SnapshotControl> shown;
+    shown.reserve(dialog.controls.size());
     for (const ControlState& control : dialog.controls) {
-        lines.push_back(std::to_string(control.id) + " " + control.className + " " +
-                        (control.enabled ? "enabled " : "disabled ") + CheckWord(control.check) +
-                        " " + QuotedText(control.text));
+        shown.push_back({control.id, control.className, control.enabled, CheckShown(control.check),
+                         control.text});
     }
-    return lines;
+    return platform::SnapshotLines(dialog.title, shown);
 }
 
 std::vector<std::string> LayoutLines(const DialogState& dialog,
                                      const std::optional<DialogBaseUnits>& baseUnits) {
-    std::vector<std::string> lines{"dialog " + QuotedText(dialog.title) + " style " +
+    std::vector<std::string> lines{"dialog " + platform::SnapshotQuoted(dialog.title) + " style " +
                                    Hexadecimal(dialog.style) + " " +
                                    ScreenPixels(dialog.screenRectangle) + " client " +
                                    DialogUnits(dialog.clientRectangle, baseUnits)};

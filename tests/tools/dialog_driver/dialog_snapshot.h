@@ -8,15 +8,11 @@
 
 namespace dialog_driver {
 
-// The dialog as a person sees it, in the snapshot lines of tests/support/dialog_run.h:
-//   dialog "<title>"
-//   <id> <CLASS> enabled|disabled checked|unchecked|- "<text>"
-// A three-state box in its third state shows as "indeterminate", which no line of the
-// posix build has, so such a comparison fails rather than passing by chance.
+// The dialog as a person sees it, in the snapshot lines of tests/support/dialog_run.h
+// (platform/dialog_snapshot_text.h). A three-state box in its third state shows as
+// "indeterminate", which no line of the posix build has, so such a comparison fails
+// rather than passing by chance.
 std::vector<std::string> SnapshotLines(const DialogState& dialog);
-
-// The text in double quotes with \\, \", \r and \n escaped.
-std::string QuotedText(const std::string& text);
 
 // Styles and rectangles, for comparing a dialog with its template by hand: pixels on the
 // screen, and dialog units when the base units are known.
