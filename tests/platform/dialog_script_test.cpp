@@ -47,10 +47,9 @@ TEST(DialogScript, ReadsEachActionAsWritten) {
 }
 
 TEST(DialogScript, RefusesWhatDoesNotParse) {
-    for (const char* script :
-         {"click", "click x", "click1", "Click 1", "clic 1", "click 1 click 2", "cancel 2",
-          "text 1 abc", "text 1 \"abc", "text 1 \"a\\nb\"", "text 1\"a\"", "click -2",
-          "click 65536", "click 99999999999"}) {
+    for (const char* script : {"click", "click x", "click1", "Click 1", "clic 1", "click 1 click 2",
+                               "cancel 2", "text 1 abc", "text 1 \"abc", "text 1 \"a\\nb\"",
+                               "text 1\"a\"", "click -2", "click 65536", "click 99999999999"}) {
         const DialogScript parsed = ParseDialogScript(script);
         EXPECT_NE(parsed.error, "") << script;
         EXPECT_TRUE(parsed.actions.empty()) << script;
