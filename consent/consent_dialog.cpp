@@ -58,8 +58,8 @@ platform::DialogResult ConsentDialogProc(platform::WindowHandle dialog, std::uin
 
 void LoadConsentNotice(platform::WindowHandle dialog) {
     char notice[4096];
-    if (platform::LoadStringResource(ResourceModule, CONSENT_NOTICE_STRING, notice, sizeof notice) ==
-        0) {
+    if (platform::LoadStringResource(ResourceModule, CONSENT_NOTICE_STRING, notice,
+                                     sizeof notice) == 0) {
         notice[0] = '\0';
     }
     platform::WriteWindowText(platform::GetDialogItem(dialog, CONSENT_NOTICE_EDIT), notice);
@@ -87,6 +87,7 @@ void PresetConsentAnswer(platform::WindowHandle dialog) {
 }
 
 void UpdateContinueButton(platform::WindowHandle dialog) {
-    const bool answered = IsChecked(dialog, CONSENT_YES_BUTTON) || IsChecked(dialog, CONSENT_NO_BUTTON);
+    const bool answered =
+        IsChecked(dialog, CONSENT_YES_BUTTON) || IsChecked(dialog, CONSENT_NO_BUTTON);
     platform::EnableWindowInput(platform::GetDialogItem(dialog, CONSENT_CONTINUE_BUTTON), answered);
 }

@@ -5,7 +5,7 @@
 #include "common/fixed_text.h"
 
 struct ConsentSettingsRecord {
-    FixedText<1024> BookId;              // names the book key; empty: no referral record
+    FixedText<1024> BookId;  // names the book key; empty: no referral record
     FixedText<1024> AuthorUserId;
     FixedText<1024> AuthorSku;
     FixedText<1024> AuthorPartnerId;

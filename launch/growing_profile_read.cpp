@@ -28,8 +28,8 @@ GrowingProfileRead ReadGrowing(const char* section, const char* key, const char*
     for (;;) {
         read.buffer.reset(new (std::nothrow) char[read.capacity]);
         if (!read.allocated()) return read;
-        read.count = platform::ReadProfileString(section, key, kNotFoundSentinel,
-                                                 read.buffer.get(), read.capacity, path);
+        read.count = platform::ReadProfileString(section, key, kNotFoundSentinel, read.buffer.get(),
+                                                 read.capacity, path);
         if (EqualsIgnoringAsciiCase(read.buffer.get(), kNotFoundSentinel)) return read;
         read.found = true;
         const bool complete = read.count + 2 < read.capacity;

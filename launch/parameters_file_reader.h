@@ -11,7 +11,6 @@ int ReadParametersFile(const char* path, ParameterHandler handler);
 class ParametersFileReader {
 public:
     int ReadAll(const char* path, ParameterHandler handler);
-    int ReadValue(const char* path, const char* section, const char* key,
-                  ParameterHandler handler);
+    int ReadValue(const char* path, const char* section, const char* key, ParameterHandler handler);
     const char* NextName(const char* position, char* name);
 };

@@ -15,8 +15,7 @@ bool BeginsWithQuote(const std::string& argument) {
 }
 
 std::string QuoteValue(const std::string& value) {
-    if (BeginsWithQuote(value) ||
-        std::none_of(value.begin(), value.end(), IsBlankOrIntroducer)) {
+    if (BeginsWithQuote(value) || std::none_of(value.begin(), value.end(), IsBlankOrIntroducer)) {
         return value;
     }
     const char quote = value.find('"') == std::string::npos ? '"' : '\'';

@@ -40,10 +40,10 @@ DialogResult ShowModalDialog(ModuleHandle module, int templateId, DialogProcedur
 
 bool EndModalDialog(WindowHandle dialog, DialogResult result);  // EndDialog
 
-unsigned IsDialogButtonChecked(WindowHandle dialog, int controlId);              // IsDlgButtonChecked
-bool CheckDialogButton(WindowHandle dialog, int controlId, unsigned state);      // CheckDlgButton
-WindowHandle GetDialogItem(WindowHandle dialog, int controlId);                  // GetDlgItem
-void EnableWindowInput(WindowHandle window, bool enable);                        // EnableWindow
+unsigned IsDialogButtonChecked(WindowHandle dialog, int controlId);          // IsDlgButtonChecked
+bool CheckDialogButton(WindowHandle dialog, int controlId, unsigned state);  // CheckDlgButton
+WindowHandle GetDialogItem(WindowHandle dialog, int controlId);              // GetDlgItem
+void EnableWindowInput(WindowHandle window, bool enable);                    // EnableWindow
 
 // GetWindowTextA / SetWindowTextA.
 int ReadWindowText(WindowHandle window, char* buffer, int bufferSize);
@@ -56,9 +56,10 @@ struct WindowRectangle {
     std::int32_t bottom = 0;
 };
 
-bool GetWindowRectangle(WindowHandle window, WindowRectangle* rectangle);  // GetWindowRect, screen coordinates
-int PrimaryScreenWidth();   // GetSystemMetrics(SM_CXSCREEN)
-int PrimaryScreenHeight();  // GetSystemMetrics(SM_CYSCREEN)
+bool GetWindowRectangle(WindowHandle window,
+                        WindowRectangle* rectangle);  // GetWindowRect, screen coordinates
+int PrimaryScreenWidth();                             // GetSystemMetrics(SM_CXSCREEN)
+int PrimaryScreenHeight();                            // GetSystemMetrics(SM_CYSCREEN)
 bool MoveWindowTo(WindowHandle window, int left, int top, int width, int height,
                   bool repaint);  // MoveWindow
 

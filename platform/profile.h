@@ -19,7 +19,6 @@ std::uint32_t ReadProfileString(const char* section, const char* key, const char
 // Sets key = value in section, creating the file or section when missing and keeping
 // every other line. Returns false when the file could not be written. (Not named
 // WriteProfileString: <windows.h> makes that name a macro.)
-bool WriteProfileEntry(const char* section, const char* key, const char* value,
-                       const char* path);
+bool WriteProfileEntry(const char* section, const char* key, const char* value, const char* path);
 
 }  // namespace platform

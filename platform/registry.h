@@ -11,14 +11,14 @@ using RegistryKeyHandle = RegistryKeyObject*;
 // The platform's system error codes (a LONG on Windows).
 using RegistryStatus = std::int32_t;
 inline constexpr RegistryStatus kRegistrySuccess = 0;
-inline constexpr RegistryStatus kRegistryNotFound = 2;       // ERROR_FILE_NOT_FOUND
-inline constexpr RegistryStatus kRegistryAccessDenied = 5;   // ERROR_ACCESS_DENIED
-inline constexpr RegistryStatus kRegistryMoreData = 234;     // ERROR_MORE_DATA
+inline constexpr RegistryStatus kRegistryNotFound = 2;      // ERROR_FILE_NOT_FOUND
+inline constexpr RegistryStatus kRegistryAccessDenied = 5;  // ERROR_ACCESS_DENIED
+inline constexpr RegistryStatus kRegistryMoreData = 234;    // ERROR_MORE_DATA
 
 // Access masks.
-inline constexpr std::uint32_t kKeyRead = 0x20019;        // KEY_READ
-inline constexpr std::uint32_t kKeySetValue = 0x0002;     // KEY_SET_VALUE
-inline constexpr std::uint32_t kKeyAllAccess = 0xF003F;   // KEY_ALL_ACCESS
+inline constexpr std::uint32_t kKeyRead = 0x20019;       // KEY_READ
+inline constexpr std::uint32_t kKeySetValue = 0x0002;    // KEY_SET_VALUE
+inline constexpr std::uint32_t kKeyAllAccess = 0xF003F;  // KEY_ALL_ACCESS
 
 // Value types.
 inline constexpr std::uint32_t kRegistryString = 1;  // REG_SZ
@@ -31,8 +31,8 @@ RegistryKeyHandle ClassesRoot();      // HKEY_CLASSES_ROOT
 
 // Opens an existing key below parent (a root or an open key). An empty subkey path opens
 // parent again. On failure *result is left unchanged.
-RegistryStatus OpenRegistryKey(RegistryKeyHandle parent, const char* subkey,
-                               std::uint32_t access, RegistryKeyHandle* result);
+RegistryStatus OpenRegistryKey(RegistryKeyHandle parent, const char* subkey, std::uint32_t access,
+                               RegistryKeyHandle* result);
 
 // Creates the key, and every missing level of a path with backslashes, or opens it when
 // it exists; always with KEY_ALL_ACCESS.

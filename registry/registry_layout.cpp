@@ -29,8 +29,7 @@ platform::RegistryStatus OpenBookKeyToSetValues(RegKey& key, const RegKey& refer
     return key.Open(referrals.Handle(), bookId, platform::kKeySetValue);
 }
 
-platform::RegistryStatus CreateBookKey(RegKey& key, const RegKey& referrals,
-                                       const char* bookId) {
+platform::RegistryStatus CreateBookKey(RegKey& key, const RegKey& referrals, const char* bookId) {
     return key.Create(referrals.Handle(), bookId);
 }
 

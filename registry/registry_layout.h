@@ -14,18 +14,18 @@ inline constexpr char kUserDataKeyPath[] = "Software\\Lirado\\UserData";
 inline constexpr char kReferralsKeyPath[] = "Software\\Lirado\\UserData\\Referrals";
 
 // Values of the user data key.
-inline constexpr char kReaderIdValue[] = "ReaderID";        // REG_SZ, GUID text
+inline constexpr char kReaderIdValue[] = "ReaderID";            // REG_SZ, GUID text
 inline constexpr char kReaderSoftwareUserIdValue[] = "UserID";  // REG_SZ, never written
 
 // Values of the referrals key.
 inline constexpr char kLastReaderTrackValue[] = "LastReaderTrack";  // REG_DWORD 0 or 1
 
 // Values of a book key, the subkey of the referrals key named by the book id.
-inline constexpr char kAuthorUserIdValue[] = "UserID";            // REG_SZ
-inline constexpr char kAuthorSkuValue[] = "LiradoSKU";            // REG_SZ
-inline constexpr char kAuthorPartnerIdValue[] = "PartnerID";      // REG_SZ
-inline constexpr char kTimeStampValue[] = "TimeStamp";            // REG_BINARY, 16 bytes
-inline constexpr char kReaderTrackValue[] = "ReaderTrack";        // REG_DWORD 0 or 1
+inline constexpr char kAuthorUserIdValue[] = "UserID";                 // REG_SZ
+inline constexpr char kAuthorSkuValue[] = "LiradoSKU";                 // REG_SZ
+inline constexpr char kAuthorPartnerIdValue[] = "PartnerID";           // REG_SZ
+inline constexpr char kTimeStampValue[] = "TimeStamp";                 // REG_BINARY, 16 bytes
+inline constexpr char kReaderTrackValue[] = "ReaderTrack";             // REG_DWORD 0 or 1
 inline constexpr char kInstallDirectoryValue[] = "Install Directory";  // REG_SZ
 
 // Below HKEY_CLASSES_ROOT.
@@ -44,8 +44,7 @@ platform::RegistryStatus OpenBookKeyToRead(RegKey& key, const RegKey& referrals,
                                            const char* bookId);
 platform::RegistryStatus OpenBookKeyToSetValues(RegKey& key, const RegKey& referrals,
                                                 const char* bookId);
-platform::RegistryStatus CreateBookKey(RegKey& key, const RegKey& referrals,
-                                       const char* bookId);
+platform::RegistryStatus CreateBookKey(RegKey& key, const RegKey& referrals, const char* bookId);
 platform::RegistryStatus OpenBookFileExtensionKeyToRead(RegKey& key);
 platform::RegistryStatus CreateBookFileExtensionKey(RegKey& key);
 platform::RegistryStatus CreateBookFileTypeKey(RegKey& key);

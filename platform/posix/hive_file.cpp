@@ -97,8 +97,9 @@ public:
         } else if (line == "Windows Registry Editor Version 5.00") {
             unicode_ = true;
         } else {
-            return Fail("the first line is neither REGEDIT4 nor Windows Registry Editor "
-                        "Version 5.00");
+            return Fail(
+                "the first line is neither REGEDIT4 nor Windows Registry Editor "
+                "Version 5.00");
         }
         while (NextLine(&line)) {
             if (line.find('\0') != std::string_view::npos) return Fail("a NUL byte");
@@ -132,7 +133,8 @@ private:
 
     ParseResult Fail(const std::string& what) {
         result_.ok = false;
-        result_.error = lineNumber_ == 0 ? what : "line " + std::to_string(lineNumber_) + ": " + what;
+        result_.error =
+            lineNumber_ == 0 ? what : "line " + std::to_string(lineNumber_) + ": " + what;
         return result_;
     }
 
@@ -181,10 +183,18 @@ private:
             if (character == '\\' && i + 1 < text.size()) {
                 const char escaped = text[++i];
                 switch (escaped) {
-                    case '\\': out->push_back('\\'); break;
-                    case '"': out->push_back('"'); break;
-                    case 'n': out->push_back('\n'); break;
-                    case 'r': out->push_back('\r'); break;
+                    case '\\':
+                        out->push_back('\\');
+                        break;
+                    case '"':
+                        out->push_back('"');
+                        break;
+                    case 'n':
+                        out->push_back('\n');
+                        break;
+                    case 'r':
+                        out->push_back('\r');
+                        break;
                     default:  // not an escape: both characters stand
                         out->push_back('\\');
                         out->push_back(escaped);
@@ -321,11 +331,20 @@ void AppendQuoted(const std::string& text, std::size_t length, std::string* out)
     for (std::size_t i = 0; i < length; ++i) {
         const char character = text[i];
         switch (character) {
-            case '\\': out->append("\\\\"); break;
-            case '"': out->append("\\\""); break;
-            case '\r': out->append("\\r"); break;  // only names reach here with these
-            case '\n': out->append("\\n"); break;
-            default: out->push_back(character);
+            case '\\':
+                out->append("\\\\");
+                break;
+            case '"':
+                out->append("\\\"");
+                break;
+            case '\r':
+                out->append("\\r");
+                break;  // only names reach here with these
+            case '\n':
+                out->append("\\n");
+                break;
+            default:
+                out->push_back(character);
         }
     }
     out->push_back('"');
@@ -344,7 +363,8 @@ void AppendValue(const Value& value, std::string* out) {
     } else if (value.type == kDword && value.data.size() == 4) {
         std::uint32_t number = 0;
         for (int i = 3; i >= 0; --i) {
-            number = number << 8 | static_cast<unsigned char>(value.data[static_cast<std::size_t>(i)]);
+            number =
+                number << 8 | static_cast<unsigned char>(value.data[static_cast<std::size_t>(i)]);
         }
         char digits[16];
         std::snprintf(digits, sizeof digits, "dword:%08x", number);
@@ -415,7 +435,8 @@ std::size_t Key::IndexOf(const std::string& valueName) const {
 void Key::Reindex() {
     valueIndex.clear();
     if (values.size() <= kValuesWithoutIndex) return;
-    for (std::size_t i = 0; i < values.size(); ++i) valueIndex.emplace(LowerAscii(values[i].name), i);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        valueIndex.emplace(LowerAscii(values[i].name), i);
 }
 
 const Value* Key::FindValue(const std::string& valueName) const {

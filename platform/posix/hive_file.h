@@ -23,7 +23,7 @@ struct Key {
     std::string path;  // below the root, levels joined by '\', as created; "" for the root
     Key* parent = nullptr;
     std::map<std::string, std::unique_ptr<Key>> children;  // by lower-cased name
-    std::vector<Value> values;  // in the order first stored
+    std::vector<Value> values;                             // in the order first stored
     // Lower-cased name -> values[i], kept only for keys with many values: most keys hold
     // a few, and a scan of those costs less than the index's allocations.
     std::unordered_map<std::string, std::size_t> valueIndex;

@@ -67,8 +67,7 @@ HResult CreateGuid(Guid* guid) {
 
 HResult FormatGuid(const Guid& guid, std::u16string* text) {
     char formatted[kTextLength + 1];
-    std::snprintf(formatted, sizeof formatted,
-                  "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+    std::snprintf(formatted, sizeof formatted, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
                   static_cast<unsigned>(guid.data1), static_cast<unsigned>(guid.data2),
                   static_cast<unsigned>(guid.data3), guid.data4[0], guid.data4[1], guid.data4[2],
                   guid.data4[3], guid.data4[4], guid.data4[5], guid.data4[6], guid.data4[7]);

@@ -30,22 +30,22 @@ enum class RootId { kCurrentUser, kClassesRoot };
 
 struct RegistryKeyObject {
     RootId root;
-    bool isRoot;            // the two root pseudo-handles, which are never freed
-    std::string hivePath;   // fixed when the key is opened; roots resolve it at each call
-    std::string path;       // below the root
+    bool isRoot;           // the two root pseudo-handles, which are never freed
+    std::string hivePath;  // fixed when the key is opened; roots resolve it at each call
+    std::string path;      // below the root
     std::string lowerPath;
     std::uint32_t access;
 };
 
 namespace {
 
-constexpr RegistryStatus kInvalidHandle = 6;          // ERROR_INVALID_HANDLE
-constexpr RegistryStatus kInvalidParameter = 87;      // ERROR_INVALID_PARAMETER
-constexpr RegistryStatus kBadPathname = 161;          // ERROR_BAD_PATHNAME
-constexpr RegistryStatus kNoAccess = 998;             // ERROR_NOACCESS
-constexpr RegistryStatus kRegistryCorrupt = 1015;     // ERROR_REGISTRY_CORRUPT
-constexpr RegistryStatus kRegistryIoFailed = 1016;    // ERROR_REGISTRY_IO_FAILED
-constexpr RegistryStatus kKeyDeleted = 1018;          // ERROR_KEY_DELETED
+constexpr RegistryStatus kInvalidHandle = 6;        // ERROR_INVALID_HANDLE
+constexpr RegistryStatus kInvalidParameter = 87;    // ERROR_INVALID_PARAMETER
+constexpr RegistryStatus kBadPathname = 161;        // ERROR_BAD_PATHNAME
+constexpr RegistryStatus kNoAccess = 998;           // ERROR_NOACCESS
+constexpr RegistryStatus kRegistryCorrupt = 1015;   // ERROR_REGISTRY_CORRUPT
+constexpr RegistryStatus kRegistryIoFailed = 1016;  // ERROR_REGISTRY_IO_FAILED
+constexpr RegistryStatus kKeyDeleted = 1018;        // ERROR_KEY_DELETED
 
 constexpr std::uint32_t kKeyQueryValue = 0x0001;
 constexpr std::uint32_t kKeyWrite = 0x20006;
@@ -117,7 +117,7 @@ void Report(CachedHive& entry, const std::string& message) {
 
 RegistryStatus StatusForErrno(int error) {
     return error == EACCES || error == EPERM || error == EROFS ? kRegistryAccessDenied
-                                                                : kRegistryIoFailed;
+                                                               : kRegistryIoFailed;
 }
 
 RegistryStatus Failure(CachedHive& entry, const std::string& what, int error) {
@@ -140,8 +140,9 @@ bool RegistryFolder(std::string* folder) {
                 home = user != nullptr ? user->pw_dir : nullptr;
             }
             if (home == nullptr || *home == '\0') {
-                std::fprintf(stderr, "webbook-autorun: registry: neither WEBBOOK_REGISTRY_DIR "
-                                     "nor a home folder is known\n");
+                std::fprintf(stderr,
+                             "webbook-autorun: registry: neither WEBBOOK_REGISTRY_DIR "
+                             "nor a home folder is known\n");
                 return false;
             }
             *folder = std::string(home) + "/.local/share";
@@ -360,8 +361,8 @@ hive::Key* Descend(hive::Key* key, const std::vector<std::string>& levels) {
 
 RegistryKeyHandle NewHandle(RegistryKeyHandle parent, const std::string& hivePath,
                             const hive::Key& key, std::uint32_t access) {
-    auto* handle = new RegistryKeyObject{parent->root, false, hivePath, key.path,
-                                         hive::LowerAscii(key.path), access};
+    auto* handle = new RegistryKeyObject{
+        parent->root, false, hivePath, key.path, hive::LowerAscii(key.path), access};
     openHandles.insert(handle);
     return handle;
 }
@@ -382,8 +383,8 @@ RegistryKeyHandle CurrentUserRoot() { return &currentUserRoot; }
 
 RegistryKeyHandle ClassesRoot() { return &classesRoot; }
 
-RegistryStatus OpenRegistryKey(RegistryKeyHandle parent, const char* subkey,
-                               std::uint32_t access, RegistryKeyHandle* result) {
+RegistryStatus OpenRegistryKey(RegistryKeyHandle parent, const char* subkey, std::uint32_t access,
+                               RegistryKeyHandle* result) {
     const std::lock_guard<std::mutex> guard(storeMutex);
     if (!IsHandle(parent)) return kInvalidHandle;
     if (result == nullptr) return kInvalidParameter;

@@ -7,8 +7,8 @@ namespace platform {
 SystemTime CurrentUtcTime() {
     SYSTEMTIME now;
     GetSystemTime(&now);
-    return SystemTime{now.wYear,   now.wMonth,  now.wDayOfWeek, now.wDay,
-                      now.wHour,   now.wMinute, now.wSecond,    now.wMilliseconds};
+    return SystemTime{now.wYear, now.wMonth,  now.wDayOfWeek, now.wDay,
+                      now.wHour, now.wMinute, now.wSecond,    now.wMilliseconds};
 }
 
 }  // namespace platform

@@ -9,8 +9,7 @@ std::uint32_t ReadProfileString(const char* section, const char* key, const char
     return GetPrivateProfileStringA(section, key, defaultText, buffer, bufferSize, path);
 }
 
-bool WriteProfileEntry(const char* section, const char* key, const char* value,
-                       const char* path) {
+bool WriteProfileEntry(const char* section, const char* key, const char* value, const char* path) {
     return WritePrivateProfileStringA(section, key, value, path) != FALSE;
 }
 

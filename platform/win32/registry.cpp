@@ -15,8 +15,8 @@ RegistryKeyHandle CurrentUserRoot() { return FromHkey(HKEY_CURRENT_USER); }
 
 RegistryKeyHandle ClassesRoot() { return FromHkey(HKEY_CLASSES_ROOT); }
 
-RegistryStatus OpenRegistryKey(RegistryKeyHandle parent, const char* subkey,
-                               std::uint32_t access, RegistryKeyHandle* result) {
+RegistryStatus OpenRegistryKey(RegistryKeyHandle parent, const char* subkey, std::uint32_t access,
+                               RegistryKeyHandle* result) {
     HKEY opened = nullptr;
     const LONG status = RegOpenKeyExA(ToHkey(parent), subkey, 0, access, &opened);
     if (status == ERROR_SUCCESS) *result = FromHkey(opened);
@@ -26,9 +26,8 @@ RegistryStatus OpenRegistryKey(RegistryKeyHandle parent, const char* subkey,
 RegistryStatus CreateRegistryKey(RegistryKeyHandle parent, const char* subkey,
                                  RegistryKeyHandle* result) {
     HKEY created = nullptr;
-    const LONG status = RegCreateKeyExA(ToHkey(parent), subkey, 0, nullptr,
-                                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                                        &created, nullptr);
+    const LONG status = RegCreateKeyExA(ToHkey(parent), subkey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                        KEY_ALL_ACCESS, nullptr, &created, nullptr);
     if (status == ERROR_SUCCESS) *result = FromHkey(created);
     return status;
 }
@@ -39,9 +38,9 @@ RegistryStatus QueryRegistryValue(RegistryKeyHandle key, const char* name, std::
                                   void* data, std::uint32_t* byteCount) {
     DWORD storedType = 0;
     DWORD count = byteCount != nullptr ? *byteCount : 0;
-    const LONG status = RegQueryValueExA(ToHkey(key), name, nullptr, &storedType,
-                                         static_cast<BYTE*>(data),
-                                         byteCount != nullptr ? &count : nullptr);
+    const LONG status =
+        RegQueryValueExA(ToHkey(key), name, nullptr, &storedType, static_cast<BYTE*>(data),
+                         byteCount != nullptr ? &count : nullptr);
     if (type != nullptr) *type = storedType;
     if (byteCount != nullptr) *byteCount = count;
     return status;
@@ -58,9 +57,8 @@ RegistryStatus DeleteRegistryValue(RegistryKeyHandle key, const char* name) {
 
 RegistryStatus CountRegistrySubkeys(RegistryKeyHandle key, std::uint32_t* count) {
     DWORD subkeys = 0;
-    const LONG status = RegQueryInfoKeyA(ToHkey(key), nullptr, nullptr, nullptr, &subkeys,
-                                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr);
+    const LONG status = RegQueryInfoKeyA(ToHkey(key), nullptr, nullptr, nullptr, &subkeys, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (status == ERROR_SUCCESS) *count = subkeys;
     return status;
 }

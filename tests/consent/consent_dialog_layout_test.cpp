@@ -31,7 +31,8 @@ const ExpectedControl kConsentControls[] = {
     {-1, "STATIC", 0x50020000, 10, 210, 280, 20,
      "Acceptez-vous que votre Identifiant de lecteur ANONYME soit g\xC3\xA9n\xC3\xA9r\xC3\xA9 "
      "(s'il ne l'a pas d\xC3\xA9j\xC3\xA0 \xC3\xA9t\xC3\xA9), et communiqu\xC3\xA9 \xC3\xA0 "
-     "Lirado \xC3\xA0 l'aide des m\xC3\xA9" "canismes de suivi de ce livre Web ?"},
+     "Lirado \xC3\xA0 l'aide des m\xC3\xA9"
+     "canismes de suivi de ce livre Web ?"},
 };
 
 // Bits the dialog manager changes on live windows: Continue starts disabled while no
@@ -40,8 +41,8 @@ constexpr DWORD kLiveOnlyStyles = WS_DISABLED | WS_BORDER;
 
 TEST(ConsentDialogLayout, TheLiveDialogFollowsTheTemplate) {
     ProgramRegistry registry;
-    std::string commandLine = "\"" + ProgramPath() + "\" " +
-                              platform::JoinCommandLineArguments({"-mode", "1"});
+    std::string commandLine =
+        "\"" + ProgramPath() + "\" " + platform::JoinCommandLineArguments({"-mode", "1"});
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};

@@ -23,9 +23,16 @@ namespace {
 namespace layout = registry_layout;
 using platform::kRegistrySuccess;
 
-const std::vector<std::string> kBookArguments = {
-    "-mode", "1", "-autorunbookid", "LIVRE42", "-authoruserid", "auteur", "-authorliradosku",
-    "SKU-7", "-authorpartnerid", "P9"};
+const std::vector<std::string> kBookArguments = {"-mode",
+                                                 "1",
+                                                 "-autorunbookid",
+                                                 "LIVRE42",
+                                                 "-authoruserid",
+                                                 "auteur",
+                                                 "-authorliradosku",
+                                                 "SKU-7",
+                                                 "-authorpartnerid",
+                                                 "P9"};
 
 // A registry value as the test reads it back; "(absent)" when it cannot be read.
 std::string ReadString(platform::RegistryKeyHandle root, const std::string& path,
@@ -78,7 +85,8 @@ void WriteLastAnswer(std::uint32_t answer) {
 }
 
 std::string ReaderId() {
-    return ReadString(platform::CurrentUserRoot(), layout::kUserDataKeyPath, layout::kReaderIdValue);
+    return ReadString(platform::CurrentUserRoot(), layout::kUserDataKeyPath,
+                      layout::kReaderIdValue);
 }
 
 std::string BookPath(const std::string& bookId) {
@@ -206,9 +214,9 @@ TEST_F(ConsentRun, ADecliningReaderGetsNoIdentifier) {
     EXPECT_EQ(ReaderId(), "not a guid");
     EXPECT_EQ(ReadDword(BookPath("LIVRE42"), layout::kReaderTrackValue), 0);
     EXPECT_EQ(ReadDword(layout::kReferralsKeyPath, layout::kLastReaderTrackValue), 0);
-    EXPECT_EQ(ReadString(platform::CurrentUserRoot(), BookPath("LIVRE42"),
-                         layout::kAuthorUserIdValue),
-              "auteur");
+    EXPECT_EQ(
+        ReadString(platform::CurrentUserRoot(), BookPath("LIVRE42"), layout::kAuthorUserIdValue),
+        "auteur");
 }
 
 TEST_F(ConsentRun, AcceptingKeepsAdoptsOrReplacesTheIdentifier) {

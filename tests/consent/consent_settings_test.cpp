@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "-AutoRunBookId Livre /AUTHORUSERID U1 -authorLiradoSku S1 "
                      "/authorPartnerID P1",
                      "", "Livre", "U1", "S1", "P1"},
-        SettingsCase{"TheLaterOptionWins", "-authoruserid first -authoruserid second", "",
-                     "", "second", "", ""},
+        SettingsCase{"TheLaterOptionWins", "-authoruserid first -authoruserid second", "", "",
+                     "second", "", ""},
         SettingsCase{"OtherModesOptionsAreIgnored",
                      "-mode 1 -rtpfilename report.ini -installdirectory folder -autorunbookid B",
                      "", "B", "", "", ""},
@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "", "", kLongest, "", ""},
         SettingsCase{"AnOverlongFileValueEmptiesItsField",
                      "-authorliradosku CmdSku -autorunbookid CmdBook -parametersfilepath {file}",
-                     ("[parameters]\r\nauthorliradosku=" + kTooLong + "\r\nautorunbookid=" +
-                      kLongest + "\r\n"),
+                     ("[parameters]\r\nauthorliradosku=" + kTooLong +
+                      "\r\nautorunbookid=" + kLongest + "\r\n"),
                      kLongest, "", "", ""}),
     [](const testing::TestParamInfo<SettingsCase>& parameter) { return parameter.param.name; });
 

@@ -35,9 +35,9 @@ TEST(GuidText, FormatsTheBracedUpperCaseForm) {
 }
 
 TEST(GuidText, ParsesEitherLetterCase) {
-    for (const char16_t* text : {u"{6B29FC40-CA47-1067-B31D-00DD010662DA}",
-                                 u"{6b29fc40-ca47-1067-b31d-00dd010662da}",
-                                 u"{6b29FC40-cA47-1067-B31d-00Dd010662dA}"}) {
+    for (const char16_t* text :
+         {u"{6B29FC40-CA47-1067-B31D-00DD010662DA}", u"{6b29fc40-ca47-1067-b31d-00dd010662da}",
+          u"{6b29FC40-cA47-1067-B31d-00Dd010662dA}"}) {
         Guid parsed;
         EXPECT_EQ(platform::ParseGuid(text, &parsed), platform::kNoError);
         EXPECT_TRUE(parsed == SampleGuid()) << Narrow(text);
@@ -57,7 +57,7 @@ TEST(GuidText, RefusesEveryOtherText) {
         u"{6B29FC40-CA47-1067-B31D-00DD010662DAA}",  // a digit over
         u"{6B29FC40-CA47-1067-B31D00DD-010662DA}",   // a hyphen moved
         u"{6B29FC40CA47-1067-B31D-00DD-010662DA}",
-        u"{6B29FC4G-CA47-1067-B31D-00DD010662DA}",   // not hexadecimal
+        u"{6B29FC4G-CA47-1067-B31D-00DD010662DA}",  // not hexadecimal
         u"{6B29FC40-CA47-1067-B31D-00DD010662D\u00C0}",
         u"[6B29FC40-CA47-1067-B31D-00DD010662DA]",
         u"{+B29FC40-CA47-1067-B31D-00DD010662DA}",

@@ -28,8 +28,8 @@ bool IsCanonicalIdentifierText(const std::string& text) {
     for (std::size_t position = 1; position < 37; ++position) {
         const char character = text[position];
         const bool hyphen = position == 9 || position == 14 || position == 19 || position == 24;
-        const bool upperHex = (character >= '0' && character <= '9') ||
-                              (character >= 'A' && character <= 'F');
+        const bool upperHex =
+            (character >= '0' && character <= '9') || (character >= 'A' && character <= 'F');
         if (hyphen ? character != '-' : !upperHex) return false;
     }
     return true;

@@ -47,9 +47,9 @@ struct DecodedTimeStamp {
 DecodedTimeStamp Decode(const std::string& bytes) {
     DecodedTimeStamp decoded{};
     for (int index = 0; index < 8; ++index) {
-        decoded.fields[index] = static_cast<std::uint16_t>(
-            static_cast<unsigned char>(bytes[2 * index]) |
-            static_cast<unsigned char>(bytes[2 * index + 1]) << 8);
+        decoded.fields[index] =
+            static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[2 * index]) |
+                                       static_cast<unsigned char>(bytes[2 * index + 1]) << 8);
     }
     return decoded;
 }

@@ -17,9 +17,7 @@ std::ostream& operator<<(std::ostream& stream, const StoredValue& value) {
     return stream;
 }
 
-StoredValue TextValue(const std::string& text) {
-    return {platform::kRegistryString, text + '\0'};
-}
+StoredValue TextValue(const std::string& text) { return {platform::kRegistryString, text + '\0'}; }
 
 StoredValue DwordValue(std::uint32_t number) {
     std::string bytes;
@@ -40,8 +38,8 @@ std::optional<StoredValue> ReadValue(const std::string& keyPath, const char* nam
     std::vector<char> buffer(8192);
     StoredValue value;
     auto byteCount = static_cast<std::uint32_t>(buffer.size());
-    if (platform::QueryRegistryValue(key.Handle(), name, &value.type, buffer.data(),
-                                     &byteCount) != platform::kRegistrySuccess) {
+    if (platform::QueryRegistryValue(key.Handle(), name, &value.type, buffer.data(), &byteCount) !=
+        platform::kRegistrySuccess) {
         return std::nullopt;
     }
     value.bytes.assign(buffer.data(), byteCount);

@@ -22,7 +22,8 @@ std::string BookPath(std::int64_t book) {
 // Written directly: filling it through the store would rewrite the file once per value.
 void WriteBookHive(const std::string& path, std::int64_t books) {
     hive::Hive hive("HKEY_CURRENT_USER");
-    const std::string timeStamp("\xea\x07\x0c\x00\x06\x00\x0c\x00\x10\x00\x2a\x00\x3b\x00\xff\x03", 16);
+    const std::string timeStamp("\xea\x07\x0c\x00\x06\x00\x0c\x00\x10\x00\x2a\x00\x3b\x00\xff\x03",
+                                16);
     for (std::int64_t book = 0; book < books; ++book) {
         bool created = false;
         hive::Key* key = hive.Create(hive::SplitKeyPath(BookPath(book)), &created);

@@ -36,7 +36,8 @@ pid_t StartWorker(const std::vector<std::string>& arguments, int* output) {
     if (output != nullptr && pipe2(pipeEnds, O_CLOEXEC) != 0) return -1;
     const std::string path = WorkerPath();
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
@@ -65,8 +66,8 @@ TEST(HiveProcesses, EightCreatorsAtOnceLoseNothing) {
     constexpr int kKeys = 100;
     std::vector<pid_t> children;
     for (int i = 0; i < kProcesses; ++i) {
-        children.push_back(StartWorker({"create", "p" + std::to_string(i), std::to_string(kKeys)},
-                                       nullptr));
+        children.push_back(
+            StartWorker({"create", "p" + std::to_string(i), std::to_string(kKeys)}, nullptr));
         ASSERT_GT(children.back(), 0);
     }
     for (const pid_t child : children) {
@@ -75,8 +76,9 @@ TEST(HiveProcesses, EightCreatorsAtOnceLoseNothing) {
     }
 
     Key concurrent;
-    ASSERT_EQ(OpenRegistryKey(CurrentUserRoot(), "Software\\Concurrent", kKeyRead, concurrent.out()),
-              kRegistrySuccess);
+    ASSERT_EQ(
+        OpenRegistryKey(CurrentUserRoot(), "Software\\Concurrent", kKeyRead, concurrent.out()),
+        kRegistrySuccess);
     std::uint32_t count = 0;
     ASSERT_EQ(CountRegistrySubkeys(concurrent.handle, &count), kRegistrySuccess);
     EXPECT_EQ(count, static_cast<std::uint32_t>(kProcesses));
@@ -88,7 +90,8 @@ TEST(HiveProcesses, EightCreatorsAtOnceLoseNothing) {
             Key key;
             if (OpenRegistryKey(concurrent.handle, path.c_str(), kKeyRead, key.out()) !=
                     kRegistrySuccess ||
-                QueryBytes(key.handle, "Index").bytes != DwordBytes(static_cast<std::uint32_t>(j)) ||
+                QueryBytes(key.handle, "Index").bytes !=
+                    DwordBytes(static_cast<std::uint32_t>(j)) ||
                 QueryBytes(key.handle, "Owner").bytes != owner + '\0') {
                 ADD_FAILURE() << "lost: " << path;
                 if (++missing == 10) return;
@@ -103,7 +106,8 @@ State ExpectedAfter(std::size_t steps) {
     State state;
     for (std::size_t step = 0; step < steps; ++step) {
         const CrashStep change = CrashStepAt(step);
-        const std::string name = change.key.substr(change.key.rfind('\\') + 1) + '\\' + change.value;
+        const std::string name =
+            change.key.substr(change.key.rfind('\\') + 1) + '\\' + change.value;
         if (change.remove) {
             state.erase(name);
         } else {
@@ -141,8 +145,8 @@ bool ReadState(const std::string& path, State* state, std::string* error) {
 
 // Reads the writer's reports until the deadline or the end; *reported counts the steps
 // reported so far.
-void ReadReports(int output, std::chrono::steady_clock::time_point deadline,
-                 std::size_t* reported, std::string* pending) {
+void ReadReports(int output, std::chrono::steady_clock::time_point deadline, std::size_t* reported,
+                 std::string* pending) {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());

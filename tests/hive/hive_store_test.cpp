@@ -108,8 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"open_missing", false, "Software\\A\\C", kRegistryNotFound, nullptr},
         PathCase{"open_leading_backslash", false, "\\Software\\A", kBadPathname, nullptr},
         PathCase{"open_trailing_backslash", false, "Software\\A\\B\\", kRegistrySuccess, nullptr},
-        PathCase{"open_double_backslash", false, "Software\\\\A\\B\\\\", kRegistrySuccess,
-                 nullptr},
+        PathCase{"open_double_backslash", false, "Software\\\\A\\B\\\\", kRegistrySuccess, nullptr},
         PathCase{"create_leading_backslash", true, "\\Software\\C", kBadPathname, nullptr},
         PathCase{"create_trailing_backslash", true, "Software\\D\\", kRegistrySuccess,
                  "Software\\D"},
@@ -129,7 +128,8 @@ TEST_F(HiveStore, AnEmptyPathOpensTheSameKeyAgain) {
         EXPECT_NE(again.handle, made.handle);
         EXPECT_EQ(QueryBytes(again.handle, "v").bytes, DwordBytes(7));
         // The new handle has its own access.
-        EXPECT_EQ(SetBytes(again.handle, "v", kRegistryDword, DwordBytes(8)), kRegistryAccessDenied);
+        EXPECT_EQ(SetBytes(again.handle, "v", kRegistryDword, DwordBytes(8)),
+                  kRegistryAccessDenied);
     }
     // As in Windows, a root opened again is the root handle itself.
     RegistryKeyHandle root = nullptr;
@@ -161,13 +161,15 @@ TEST_F(HiveStore, NamesAreCaseBlindAndKeepTheCaseTheyWereMadeWith) {
                         "\"ValueName\"=dword:00000002\r\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\MixedCase\\Inner\\Deep]"), std::string::npos);
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\MixedCase\\Inner\\Deep]"),
+              std::string::npos);
     EXPECT_EQ(text.find("VALUENAME"), std::string::npos);
     EXPECT_EQ(text.find("INNER"), std::string::npos);
 }
 
 TEST_F(HiveStore, CountsDirectSubkeysOnly) {
-    for (const char* path : {"Software\\Top\\A\\Deep\\Deeper", "Software\\Top\\B", "Software\\Top\\C"}) {
+    for (const char* path :
+         {"Software\\Top\\A\\Deep\\Deeper", "Software\\Top\\B", "Software\\Top\\C"}) {
         Key key;
         ASSERT_EQ(Create(path, &key), kRegistrySuccess);
     }
@@ -261,7 +263,8 @@ TEST_F(HiveStore, FindsValuesOfAKeyWithManyOfThem) {
     ASSERT_EQ(Create("Software\\Many", &key), kRegistrySuccess);
     for (std::uint32_t i = 0; i < 30; ++i) {
         const std::string name = "Value" + std::to_string(i);
-        ASSERT_EQ(SetBytes(key.handle, name.c_str(), kRegistryDword, DwordBytes(i)), kRegistrySuccess);
+        ASSERT_EQ(SetBytes(key.handle, name.c_str(), kRegistryDword, DwordBytes(i)),
+                  kRegistrySuccess);
     }
     for (std::uint32_t i = 0; i < 30; i += 3) {
         ASSERT_EQ(DeleteRegistryValue(key.handle, ("value" + std::to_string(i)).c_str()),
@@ -380,7 +383,8 @@ TEST_F(HiveStore, EscapesNamesAndTextsAndKeepsOtherBytes) {
         Key key;
         ASSERT_EQ(Create("Software\\Key]With\"Odd=Chars", &key), kRegistrySuccess);
         ASSERT_EQ(SetBytes(key.handle, name.c_str(), kRegistryString, text), kRegistrySuccess);
-        ASSERT_EQ(SetBytes(key.handle, french.c_str(), kRegistryString, utf8Text), kRegistrySuccess);
+        ASSERT_EQ(SetBytes(key.handle, french.c_str(), kRegistryString, utf8Text),
+                  kRegistrySuccess);
         ASSERT_EQ(SetBytes(key.handle, lineName.c_str(), kRegistryDword, DwordBytes(5)),
                   kRegistrySuccess);
         ASSERT_EQ(SetBytes(key.handle, "@", kRegistryDword, DwordBytes(6)), kRegistrySuccess);
@@ -422,16 +426,15 @@ std::string Utf16Le(const std::u16string& text) {
 }
 
 TEST_F(HiveStore, ReadsTheVersionFiveFormAndWritesRegedit4) {
-    WriteTextFile(HivePath(),
-                  Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n"
-                          u"[HKEY_CURRENT_USER\\Software\\Cl\u00e9]\r\n"
-                          u"@=\"\u00c9t\u00e9 \U0001F600\"\r\n"
-                          u"\"nl\"=\"a\\nb\\\\n\"\r\n"
-                          u"\"exp\"=hex(2):25,00,50,00,25,00,e9,00,00,00\r\n"
-                          u"\"multi\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n"
-                          u"\"dw\"=dword:0000002a\r\n"
-                          u"\"bin\"=hex:01,02,\\\r\n  03,04\r\n"
-                          u"\"odd\"=hex(123):61,62,63\r\n"));
+    WriteTextFile(HivePath(), Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                                      u"[HKEY_CURRENT_USER\\Software\\Cl\u00e9]\r\n"
+                                      u"@=\"\u00c9t\u00e9 \U0001F600\"\r\n"
+                                      u"\"nl\"=\"a\\nb\\\\n\"\r\n"
+                                      u"\"exp\"=hex(2):25,00,50,00,25,00,e9,00,00,00\r\n"
+                                      u"\"multi\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n"
+                                      u"\"dw\"=dword:0000002a\r\n"
+                                      u"\"bin\"=hex:01,02,\\\r\n  03,04\r\n"
+                                      u"\"odd\"=hex(123):61,62,63\r\n"));
     {
         Key key;
         ASSERT_EQ(Open("SOFTWARE\\Cl\xc3\xa9", kKeyAllAccess, &key), kRegistrySuccess);
@@ -505,24 +508,22 @@ TEST_P(HiveStoreBadFiles, AreReportedAndLeftAsTheyAre) {
 INSTANTIATE_TEST_SUITE_P(
     Files, HiveStoreBadFiles,
     testing::Values(
-        BadCase{"empty", ""},
-        BadCase{"cut_in_the_header", "REGEDI"},
+        BadCase{"empty", ""}, BadCase{"cut_in_the_header", "REGEDI"},
         BadCase{"cut_in_a_key_line", kGood.substr(0, 30)},
         BadCase{"cut_in_a_text", kGood.substr(0, 60)},
         BadCase{"cut_in_a_continued_hex", kGood.substr(0, kGood.size() - 6)},
-        BadCase{"binary_junk", Junk()},
-        BadCase{"junk_after_the_header", "REGEDIT4\r\n" + Junk()},
+        BadCase{"binary_junk", Junk()}, BadCase{"junk_after_the_header", "REGEDIT4\r\n" + Junk()},
         BadCase{"nul_in_a_text", std::string(kNulInText, sizeof kNulInText - 1)},
-        BadCase{"ten_megabyte_line",
-                "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"a\"=\"" +
-                    std::string(10 << 20, 'x')},
+        BadCase{"ten_megabyte_line", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"a\"=\"" +
+                                         std::string(10 << 20, 'x')},
         BadCase{"ten_megabyte_junk_line", std::string(10 << 20, 'x')},
         BadCase{"wrong_header", "REGEDIT5\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n"},
         BadCase{"ini_file", "[Software]\r\nUserID=1\r\n"},
         BadCase{"value_before_any_key", "REGEDIT4\r\n\"a\"=\"b\"\r\n"},
         BadCase{"key_of_another_root",
                 "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n\"a\"=\"b\"\r\n"},
-        BadCase{"short_dword", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"a\"=dword:00\r\n"},
+        BadCase{"short_dword",
+                "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"a\"=dword:00\r\n"},
         BadCase{"bad_hex", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"a\"=hex:0g\r\n"},
         BadCase{"utf16_big_endian", std::string("\xfe\xff\0R\0E\0G", 8)}),
     CaseName<BadCase>);
@@ -567,7 +568,8 @@ TEST_F(HiveStore, AKeyKeepsItsFolderAndARootFollowsTheEnvironment) {
 TEST_F(HiveStore, SeesChangesMadeByOthersAndParsesOnlyThen) {
     Key key;
     ASSERT_EQ(Create("Software\\Seen", &key), kRegistrySuccess);
-    ASSERT_EQ(SetBytes(key.handle, "v", kRegistryString, std::string("one\0", 4)), kRegistrySuccess);
+    ASSERT_EQ(SetBytes(key.handle, "v", kRegistryString, std::string("one\0", 4)),
+              kRegistrySuccess);
 
     // Our own write needs no parse to be read back, nor do later reads.
     const std::uint64_t parses = hive::ParseCount();

@@ -54,7 +54,8 @@ inline Stored QueryBytes(platform::RegistryKeyHandle key, const char* name) {
     stored.status = platform::QueryRegistryValue(key, name, &stored.type, nullptr, &size);
     if (stored.status != platform::kRegistrySuccess) return stored;
     stored.bytes.assign(size, '\0');
-    stored.status = platform::QueryRegistryValue(key, name, &stored.type, stored.bytes.data(), &size);
+    stored.status =
+        platform::QueryRegistryValue(key, name, &stored.type, stored.bytes.data(), &size);
     stored.bytes.resize(size);
     return stored;
 }

@@ -72,7 +72,7 @@ struct Row {
     std::string bytes;
     const char* shownType;  // as reg query shows the value
     std::string shownData;
-    std::string exported;   // the bytes that come back from regedit's export
+    std::string exported;  // the bytes that come back from regedit's export
 };
 
 std::string Pattern(std::size_t size) {
@@ -164,10 +164,12 @@ protected:
             return;
         }
         std::filesystem::create_directories(WINE_STATE);
-        started_ = RunCommand(ShellQuoted(WINE_ENVIRONMENT_SCRIPT) + " start " + ShellQuoted(WINE_STATE)) == 0;
+        started_ = RunCommand(ShellQuoted(WINE_ENVIRONMENT_SCRIPT) + " start " +
+                              ShellQuoted(WINE_STATE)) == 0;
     }
     static void TearDownTestSuite() {
-        if (started_) RunCommand(ShellQuoted(WINE_ENVIRONMENT_SCRIPT) + " stop " + ShellQuoted(WINE_STATE));
+        if (started_)
+            RunCommand(ShellQuoted(WINE_ENVIRONMENT_SCRIPT) + " stop " + ShellQuoted(WINE_STATE));
     }
     void SetUp() override {
         if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
@@ -184,13 +186,14 @@ TEST_F(HiveAgainstWine, RegeditImportsOurHiveAndWeReadItsExport) {
         const RegistryFolderScope scope(ours.path().string());
         for (const std::string& path : kKeys) {
             Key key;
-            ASSERT_EQ(CreateRegistryKey(CurrentUserRoot(), (kBase + ("\\" + path)).c_str(), key.out()),
-                      kRegistrySuccess);
+            ASSERT_EQ(
+                CreateRegistryKey(CurrentUserRoot(), (kBase + ("\\" + path)).c_str(), key.out()),
+                kRegistrySuccess);
         }
         for (const Row& row : Rows()) {
             Key key;
-            ASSERT_EQ(CreateRegistryKey(CurrentUserRoot(), (kBase + ("\\" + std::string(row.key))).c_str(),
-                                        key.out()),
+            ASSERT_EQ(CreateRegistryKey(CurrentUserRoot(),
+                                        (kBase + ("\\" + std::string(row.key))).c_str(), key.out()),
                       kRegistrySuccess);
             ASSERT_EQ(SetBytes(key.handle, row.name, row.type, row.bytes), kRegistrySuccess);
         }
@@ -224,9 +227,10 @@ TEST_F(HiveAgainstWine, RegeditImportsOurHiveAndWeReadItsExport) {
     }
     for (const Row& row : Rows()) {
         Key key;
-        ASSERT_EQ(OpenRegistryKey(CurrentUserRoot(), (kBase + ("\\" + std::string(row.key))).c_str(),
-                                  kKeyRead, key.out()),
-                  kRegistrySuccess);
+        ASSERT_EQ(
+            OpenRegistryKey(CurrentUserRoot(), (kBase + ("\\" + std::string(row.key))).c_str(),
+                            kKeyRead, key.out()),
+            kRegistrySuccess);
         const Stored stored = QueryBytes(key.handle, row.name);
         const std::string name = row.name != nullptr ? row.name : "(default)";
         EXPECT_EQ(stored.status, kRegistrySuccess) << name;

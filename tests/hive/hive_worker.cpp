@@ -52,8 +52,8 @@ int WriteSteps(std::size_t step) {
             status = DeleteRegistryValue(key, change.value.c_str());
         } else {
             const auto number = static_cast<std::uint32_t>(step);
-            status = SetRegistryValue(key, change.value.c_str(), kRegistryDword, &number,
-                                      sizeof number);
+            status =
+                SetRegistryValue(key, change.value.c_str(), kRegistryDword, &number, sizeof number);
         }
         CloseRegistryKey(key);
         if (status != kRegistrySuccess) return Fail("step " + std::to_string(step), status);

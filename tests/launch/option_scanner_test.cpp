@@ -49,21 +49,16 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"-a 'x y' z -b 1", {{"a", "x y"}, {"b", "1"}}},
         ScanCase{"-a 'x y'-b 1", {{"a", "x y"}, {"b", "1"}}},
         ScanCase{R"(-a 'it"s')", {{"a", R"(it"s)"}}},
-        ScanCase{R"(-a 'say "hi"')", {{"a", R"(say "hi)"}}},
-        ScanCase{"-a abc'", {{"a", "abc"}}},
+        ScanCase{R"(-a 'say "hi"')", {{"a", R"(say "hi)"}}}, ScanCase{"-a abc'", {{"a", "abc"}}},
         ScanCase{"-a 'unclosed value", {{"a", "unclosed value"}}},
         ScanCase{"-a '  padded  '", {{"a", "  padded"}}},
         ScanCase{"-flag -mode 3", {{"flag", ""}, {"mode", "3"}}},
-        ScanCase{"-mode -1", {{"mode", ""}, {"1", ""}}},
-        ScanCase{"-mode '-1'", {{"mode", "-1"}}},
-        ScanCase{"-mode=3", {{"mode=3", ""}}},
-        ScanCase{"--mode 3", {{"-mode", "3"}}},
-        ScanCase{"- x", {{"", "x"}}},
-        ScanCase{"-", {{"", ""}}},
+        ScanCase{"-mode -1", {{"mode", ""}, {"1", ""}}}, ScanCase{"-mode '-1'", {{"mode", "-1"}}},
+        ScanCase{"-mode=3", {{"mode=3", ""}}}, ScanCase{"--mode 3", {{"-mode", "3"}}},
+        ScanCase{"- x", {{"", "x"}}}, ScanCase{"-", {{"", ""}}},
         ScanCase{"junk -mode 3", {{"mode", "3"}}},
         ScanCase{"junk-mode 3 -a 1", {{"a", "1"}}},  // an introducer inside a stray word
-        ScanCase{"", {}},
-        ScanCase{" \t\r\n\v\f ", {}},
+        ScanCase{"", {}}, ScanCase{" \t\r\n\v\f ", {}},
         // Bytes above 0x7F are never blanks, so they stay inside names and values.
         ScanCase{"-n\xA0x v\xA0 ", {{"n\xA0x", "v\xA0"}}}));
 

@@ -72,7 +72,8 @@ TEST_F(ParametersFileReaderTest, EmptyValuesAndKeylessSections) {
 TEST_F(ParametersFileReaderTest, NothingToWalkIsNoFailure) {
     const std::string missing = folder_.File("missing.ini");
     const std::string noSections = WriteFile("just text\n");
-    for (const char* path : {static_cast<const char*>(nullptr), missing.c_str(), noSections.c_str()}) {
+    for (const char* path :
+         {static_cast<const char*>(nullptr), missing.c_str(), noSections.c_str()}) {
         EXPECT_EQ(ReadParametersFile(path, RecordTriple), 1);
     }
     EXPECT_TRUE(received.empty());

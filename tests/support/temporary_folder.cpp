@@ -16,8 +16,8 @@ TemporaryFolder::TemporaryFolder() {
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
     for (int attempt = 0; attempt < 100; ++attempt) {
         // No "-" or blank in the name, so paths pass unquoted on a command line.
-        const std::string name = "webbook_test_" + std::to_string(ticks) + "_" +
-                                 std::to_string(folderCount++);
+        const std::string name =
+            "webbook_test_" + std::to_string(ticks) + "_" + std::to_string(folderCount++);
         path_ = std::filesystem::temp_directory_path() / name;
         if (std::filesystem::create_directory(path_)) return;
     }
@@ -29,9 +29,7 @@ TemporaryFolder::~TemporaryFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TemporaryFolder::File(const std::string& name) const {
-    return (path_ / name).string();
-}
+std::string TemporaryFolder::File(const std::string& name) const { return (path_ / name).string(); }
 
 void WriteTextFile(const std::string& path, const std::string& content) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -15,7 +15,8 @@ std::string ProgramPath() {
 
 int RunProgram(const std::vector<std::string>& arguments) {
     const std::string program = ProgramPath();
-    std::string commandLine = "\"" + program + "\" " + platform::JoinCommandLineArguments(arguments);
+    std::string commandLine =
+        "\"" + program + "\" " + platform::JoinCommandLineArguments(arguments);
 
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;

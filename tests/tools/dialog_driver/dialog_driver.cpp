@@ -26,8 +26,8 @@ bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
 
 std::string NotAnswering(const char* what) {
     const DWORD error = GetLastError();
-    return std::string("the dialog did not answer ") + what + " (error " +
-           std::to_string(error) + ")";
+    return std::string("the dialog did not answer ") + what + " (error " + std::to_string(error) +
+           ")";
 }
 
 std::string NoControl(int controlId) {

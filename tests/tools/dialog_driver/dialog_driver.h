@@ -36,7 +36,7 @@ struct ControlState {
     DWORD style = 0;
     bool enabled = false;
     CheckState check = CheckState::NotACheckButton;
-    std::string text;      // UTF-8
+    std::string text;        // UTF-8
     RECT screenRectangle{};  // the window rectangle, in pixels on the screen
     RECT clientRectangle{};  // the same, relative to the dialog's client area
 };
@@ -77,7 +77,7 @@ DialogUnitRectangle ToDialogUnits(const RECT& pixels, const DialogBaseUnits& bas
 // does typing into a disabled edit: that is no problem.
 std::string Click(HWND dialog, int controlId);
 std::string TypeText(HWND dialog, int controlId, const std::string& text);
-std::string SendCancel(HWND dialog);  // the IDCANCEL command, as Escape sends it
+std::string SendCancel(HWND dialog);         // the IDCANCEL command, as Escape sends it
 std::string CloseWithCloseBox(HWND dialog);  // SC_CLOSE, as the close box and Alt+F4 send it
 
 }  // namespace dialog_driver

@@ -28,8 +28,8 @@ std::string Hexadecimal(DWORD value) {
 }
 
 std::string ScreenPixels(const RECT& rectangle) {
-    return "screen " + std::to_string(rectangle.left) + "," + std::to_string(rectangle.top) +
-           "-" + std::to_string(rectangle.right) + "," + std::to_string(rectangle.bottom);
+    return "screen " + std::to_string(rectangle.left) + "," + std::to_string(rectangle.top) + "-" +
+           std::to_string(rectangle.right) + "," + std::to_string(rectangle.bottom);
 }
 
 std::string DialogUnits(const RECT& pixels, const std::optional<DialogBaseUnits>& baseUnits) {

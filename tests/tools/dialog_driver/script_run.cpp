@@ -79,9 +79,8 @@ StartedProgram StartProgram(const std::wstring& programPath, const std::wstring&
     return started;
 }
 
-DialogRun RunProgramWithDialogScript(const std::wstring& programPath,
-                                     const std::wstring& arguments, const std::string& script,
-                                     const ScriptRunTimeouts& timeouts) {
+DialogRun RunProgramWithDialogScript(const std::wstring& programPath, const std::wstring& arguments,
+                                     const std::string& script, const ScriptRunTimeouts& timeouts) {
     DialogRun run;
     const DialogScript parsed = ParseDialogScript(script);
     if (!parsed.error.empty()) {

@@ -28,8 +28,8 @@ struct ScriptRunTimeouts {
 // Starts the program and answers its dialog by the script, as RunProgramWithDialog
 // promises (tests/support/dialog_run.h): a snapshot before each action, then the action.
 // A program that outstays a timeout is ended, and exitCode stays -1.
-DialogRun RunProgramWithDialogScript(const std::wstring& programPath,
-                                     const std::wstring& arguments, const std::string& script,
+DialogRun RunProgramWithDialogScript(const std::wstring& programPath, const std::wstring& arguments,
+                                     const std::string& script,
                                      const ScriptRunTimeouts& timeouts = {});
 
 }  // namespace dialog_driver

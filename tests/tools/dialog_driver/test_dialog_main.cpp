@@ -62,6 +62,6 @@ INT_PTR CALLBACK TestDialogProcedure(HWND dialog, UINT message, WPARAM wParam, L
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     if (std::strstr(commandLine, "--no-dialog") != nullptr) return kNoDialogExitCode;
-    return static_cast<int>(DialogBoxParamW(instance, MAKEINTRESOURCEW(kTemplate), nullptr,
-                                            TestDialogProcedure, 0));
+    return static_cast<int>(
+        DialogBoxParamW(instance, MAKEINTRESOURCEW(kTemplate), nullptr, TestDialogProcedure, 0));
 }
