@@ -9,31 +9,9 @@
 #include "tests/support/program_registry.h"
 #include "tests/support/program_runner.h"
 #include "tests/tools/dialog_driver/dialog_driver.h"
+#include "tests/ui/consent_template_table.h"
 
 namespace {
-
-struct ExpectedControl {
-    int id;
-    const char* className;
-    DWORD style;
-    int x, y, width, height;
-    const char* text;  // nullptr: checked elsewhere
-};
-
-const ExpectedControl kConsentControls[] = {
-    {1, "BUTTON", 0x50010001, 120, 280, 60, 15, "Continuer"},
-    {1000, "EDIT", 0x50A00804, 10, 30, 280, 170, nullptr},
-    {-1, "STATIC", 0x50020001, 50, 5, 200, 20, nullptr},
-    {1001, "BUTTON", 0x50022409, 49, 235, 200, 10, "Oui, je l'accepte."},
-    {1002, "BUTTON", 0x50002409, 49, 250, 200, 20,
-     "Non, je ne veux pas que Lirado connaisse mon Identifiant de lecteur lorsque "
-     "j'utiliserai ce livre Web."},
-    {-1, "STATIC", 0x50020000, 10, 210, 280, 20,
-     "Acceptez-vous que votre Identifiant de lecteur ANONYME soit g\xC3\xA9n\xC3\xA9r\xC3\xA9 "
-     "(s'il ne l'a pas d\xC3\xA9j\xC3\xA0 \xC3\xA9t\xC3\xA9), et communiqu\xC3\xA9 \xC3\xA0 "
-     "Lirado \xC3\xA0 l'aide des m\xC3\xA9"
-     "canismes de suivi de ce livre Web ?"},
-};
 
 // Bits the dialog manager changes on live windows: Continue starts disabled while no
 // answer is chosen, and a 3-D dialog draws an edit's border as a client edge instead.
@@ -71,14 +49,16 @@ TEST(ConsentDialogLayout, TheLiveDialogFollowsTheTemplate) {
         SCOPED_TRACE(expected.id);
         EXPECT_EQ(control.id, expected.id);
         EXPECT_EQ(control.className, expected.className);
-        EXPECT_EQ(control.style & ~kLiveOnlyStyles, expected.style & ~kLiveOnlyStyles);
+        EXPECT_EQ(control.style & ~kLiveOnlyStyles,
+                  static_cast<DWORD>(expected.style) & ~kLiveOnlyStyles);
         const dialog_driver::DialogUnitRectangle place =
             dialog_driver::ToDialogUnits(control.clientRectangle, *baseUnits);
         EXPECT_EQ(place.x, expected.x);
         EXPECT_EQ(place.y, expected.y);
         EXPECT_EQ(place.width, expected.width);
         EXPECT_EQ(place.height, expected.height);
-        if (expected.text != nullptr) {
+        // The notice edit is empty in the template and filled at initialisation.
+        if (expected.text != nullptr && expected.id != 1000) {
             EXPECT_EQ(control.text, expected.text);
         }
     }

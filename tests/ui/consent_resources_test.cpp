@@ -9,31 +9,10 @@
 #include "common/ascii_text.h"
 #include "platform/resources.h"
 #include "tests/ui/built_resources.h"
+#include "tests/ui/consent_template_table.h"
 #include "ui/resource_ids.h"
 
 namespace {
-
-struct ExpectedControl {
-    int id;
-    const char* className;
-    std::uint32_t style;
-    int x, y, width, height;
-    const char* text;  // nullptr: checked on its own below
-};
-
-// Template order, which is also the order of creation.
-const ExpectedControl kConsentControls[] = {
-    {1, "BUTTON", 0x50010001, 120, 280, 60, 15, "Continuer"},
-    {1000, "EDIT", 0x50A00804, 10, 30, 280, 170, ""},
-    {-1, "STATIC", 0x50020001, 50, 5, 200, 20, nullptr},
-    {1001, "BUTTON", 0x50022409, 49, 235, 200, 10, "Oui, je l'accepte."},
-    {1002, "BUTTON", 0x50002409, 49, 250, 200, 20,
-     "Non, je ne veux pas que Lirado connaisse mon Identifiant de lecteur lorsque "
-     "j'utiliserai ce livre Web."},
-    {-1, "STATIC", 0x50020000, 10, 210, 280, 20,
-     "Acceptez-vous que votre Identifiant de lecteur ANONYME soit généré (s'il ne l'a pas "
-     "déjà été), et communiqué à Lirado à l'aide des mécanismes de suivi de ce livre Web ?"},
-};
 
 int CharacterCount(const std::string& utf8) {
     int count = 0;
