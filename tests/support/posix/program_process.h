@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs the built program with these arguments, stdin from /dev/null (no terminal), the
+// test's environment with the given NAME=VALUE variables set over it, and stderr into
+// errorsPath (inherited when empty). Returns the exit code; when a signal ended the
+// program, -1 with the signal added to *errors.
+int RunProgramProcess(const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& variables, const std::string& errorsPath,
+                      std::string* errors);
