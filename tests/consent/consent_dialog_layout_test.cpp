@@ -9,6 +9,7 @@
 #include "tests/support/program_registry.h"
 #include "tests/support/program_runner.h"
 #include "tests/tools/dialog_driver/dialog_driver.h"
+#include "tests/tools/dialog_driver/owned_handle.h"
 #include "tests/ui/consent_template_table.h"
 
 namespace {
@@ -26,9 +27,11 @@ TEST(ConsentDialogLayout, TheLiveDialogFollowsTheTemplate) {
     PROCESS_INFORMATION process = {};
     ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, &startup, &process));
+    const dialog_driver::OwnedHandle thread(process.hThread);
+    const dialog_driver::OwnedHandle program(process.hProcess);
 
     const HWND dialog = dialog_driver::WaitForDialog({"", process.dwProcessId},
-                                                     std::chrono::seconds(30), process.hProcess);
+                                                     std::chrono::seconds(30), program.get());
     ASSERT_NE(dialog, nullptr);
     const dialog_driver::DialogState state = dialog_driver::ReadDialog(dialog);
     const auto baseUnits = dialog_driver::FindDialogBaseUnits(dialog);
@@ -69,9 +72,7 @@ TEST(ConsentDialogLayout, TheLiveDialogFollowsTheTemplate) {
 
     EXPECT_EQ(dialog_driver::Click(dialog, 1002), "");
     EXPECT_EQ(dialog_driver::Click(dialog, 1), "");
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    EXPECT_EQ(WaitForSingleObject(program.get(), 30000), WAIT_OBJECT_0);
 }
 
 }  // namespace

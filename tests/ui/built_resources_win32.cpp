@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "tests/support/program_runner.h"
+#include "tests/tools/dialog_driver/owned_handle.h"
 #include "tests/ui/built_resources.h"
 
 namespace {
@@ -8,25 +9,10 @@ namespace {
 const WORD kFrench = MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH);
 
 // The built program, loaded for its resources only, for the whole test run.
-class ProgramFile {
-public:
-    ProgramFile()
-        : module_(LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
-    ~ProgramFile() {
-        if (module_ != nullptr) FreeLibrary(module_);
-    }
-    ProgramFile(const ProgramFile&) = delete;
-    ProgramFile& operator=(const ProgramFile&) = delete;
-
-    HMODULE module() const { return module_; }
-
-private:
-    HMODULE module_;
-};
-
 HMODULE ProgramModule() {
-    static const ProgramFile program;
-    return program.module();
+    static const dialog_driver::OwnedModule program(
+        LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    return program.get();
 }
 
 std::string Utf8(const wchar_t* text, int length) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/command_line_text.h"
+#include "tests/tools/dialog_driver/owned_handle.h"
 
 std::string ProgramPath() {
     char path[MAX_PATH];
@@ -25,10 +26,10 @@ int RunProgram(const std::vector<std::string>& arguments) {
                         nullptr, &startup, &process)) {
         throw std::runtime_error("cannot start " + program);
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
+    const dialog_driver::OwnedHandle thread(process.hThread);
+    const dialog_driver::OwnedHandle running(process.hProcess);
+    WaitForSingleObject(running.get(), INFINITE);
     DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    GetExitCodeProcess(running.get(), &exitCode);
     return static_cast<int>(exitCode);
 }

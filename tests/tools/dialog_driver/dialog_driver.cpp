@@ -117,36 +117,6 @@ BOOL CALLBACK InspectTopLevelWindow(HWND window, LPARAM context) {
     return FALSE;
 }
 
-class OwnedModule {
-public:
-    explicit OwnedModule(HMODULE module) : module_(module) {}
-    ~OwnedModule() {
-        if (module_ != nullptr) FreeLibrary(module_);
-    }
-    OwnedModule(const OwnedModule&) = delete;
-    OwnedModule& operator=(const OwnedModule&) = delete;
-
-    HMODULE get() const { return module_; }
-
-private:
-    HMODULE module_;
-};
-
-class OwnedWindow {
-public:
-    explicit OwnedWindow(HWND window) : window_(window) {}
-    ~OwnedWindow() {
-        if (window_ != nullptr) DestroyWindow(window_);
-    }
-    OwnedWindow(const OwnedWindow&) = delete;
-    OwnedWindow& operator=(const OwnedWindow&) = delete;
-
-    HWND get() const { return window_; }
-
-private:
-    HWND window_;
-};
-
 INT_PTR CALLBACK IgnoreEveryMessage(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 struct TwinSearch {

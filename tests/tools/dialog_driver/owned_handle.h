@@ -4,33 +4,38 @@
 
 namespace dialog_driver {
 
-// Owns a kernel handle (a process, a thread) and closes it once.
-class OwnedHandle {
+// Owns one handle of the platform and gives it back once, with Release, on every path.
+template <typename Handle, auto Release>
+class Owned {
 public:
-    OwnedHandle() = default;
-    explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
-    ~OwnedHandle() { Close(); }
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
-    OwnedHandle(OwnedHandle&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
-    OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+    Owned() = default;
+    explicit Owned(Handle handle) : handle_(handle) {}
+    ~Owned() { Reset(); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    Owned(Owned&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+    Owned& operator=(Owned&& other) noexcept {
         if (this != &other) {
-            Close();
+            Reset();
             handle_ = other.handle_;
             other.handle_ = nullptr;
         }
         return *this;
     }
 
-    HANDLE get() const { return handle_; }
+    Handle get() const { return handle_; }
 
 private:
-    void Close() {
-        if (handle_ != nullptr) CloseHandle(handle_);
+    void Reset() {
+        if (handle_ != nullptr) Release(handle_);
         handle_ = nullptr;
     }
 
-    HANDLE handle_ = nullptr;
+    Handle handle_ = nullptr;
 };
+
+using OwnedHandle = Owned<HANDLE, &CloseHandle>;   // a process, a thread
+using OwnedModule = Owned<HMODULE, &FreeLibrary>;  // a loaded program file
+using OwnedWindow = Owned<HWND, &DestroyWindow>;   // a window of this process
 
 }  // namespace dialog_driver
