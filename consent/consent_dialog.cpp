@@ -1,11 +1,11 @@
 #include "consent/consent_dialog.h"
 
 #include "consent/consent_settings.h"
-#include "launch/module_handles.h"
 #include "platform/resources.h"
 #include "registry/reg_key.h"
 #include "registry/registry_layout.h"
 #include "ui/center_dialog.h"
+#include "ui/module_handles.h"
 #include "ui/resource_ids.h"
 
 namespace {

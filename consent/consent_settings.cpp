@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "common/ascii_text.h"
-#include "launch/option_scanner.h"
-#include "launch/parameters_file_reader.h"
+#include "settings/option_scanner.h"
+#include "settings/parameters_file_reader.h"
 
 ConsentSettingsRecord ConsentSettings;
 

@@ -1,12 +1,9 @@
 #include "launch/launch_settings.h"
 #include "launch/launcher.h"
-#include "launch/module_handles.h"
 #include "launch/run_report.h"
 #include "platform/com.h"
 #include "platform/process_entry.h"
-
-platform::ModuleHandle AppInstance = nullptr;
-platform::ModuleHandle ResourceModule = nullptr;
+#include "ui/module_handles.h"
 
 int ProgramEntry(platform::ModuleHandle instance, const char* commandLine) {
     AppInstance = instance;

@@ -7,8 +7,8 @@
 #include "consent/consent_mode.h"
 #include "launch/idle_mode.h"
 #include "launch/launch_settings.h"
-#include "launch/option_scanner.h"
-#include "launch/parameters_file_reader.h"
+#include "settings/option_scanner.h"
+#include "settings/parameters_file_reader.h"
 
 LaunchSettingsRecord LaunchSettings;
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "launch/parameters_file_reader.h"
+#include "settings/parameters_file_reader.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {

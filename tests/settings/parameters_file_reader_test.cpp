@@ -1,4 +1,4 @@
-#include "launch/parameters_file_reader.h"
+#include "settings/parameters_file_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "launch/growing_profile_read.h"
+#include "settings/growing_profile_read.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {

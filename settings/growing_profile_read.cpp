@@ -1,4 +1,4 @@
-#include "launch/growing_profile_read.h"
+#include "settings/growing_profile_read.h"
 
 #include <limits>
 #include <new>

@@ -1,4 +1,4 @@
-#include "launch/option_scanner.h"
+#include "settings/option_scanner.h"
 
 #include <gtest/gtest.h>
 

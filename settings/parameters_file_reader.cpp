@@ -1,11 +1,11 @@
-#include "launch/parameters_file_reader.h"
+#include "settings/parameters_file_reader.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "common/fixed_text.h"
-#include "launch/growing_profile_read.h"
+#include "settings/growing_profile_read.h"
 
 namespace {
 
