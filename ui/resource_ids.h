@@ -5,6 +5,7 @@
 
 #define CONSENT_DIALOG 100
 #define CONSENT_NOTICE_STRING 1500
+#define READER_SCRIPT_HEADER_STRING 1503
 
 // Controls of the consent dialog.
 #define CONSENT_CONTINUE_BUTTON 1

@@ -305,6 +305,13 @@ RegistryStatus Modify(CachedHive& entry, Change change) {
     if (lock.error() != 0) return Failure(entry, "cannot be locked", lock.error());
     status = Load(entry);
     if (status != kRegistrySuccess) return status;
+    // A hive without write permission is one the user may not change, as a key may be
+    // on Windows; the permission bits decide, so it holds for root too.
+    struct stat file;
+    if (entry.fileExists && stat(entry.path.c_str(), &file) == 0 && (file.st_mode & 0222) == 0) {
+        Report(entry, "is read-only; it is left as it is");
+        return kRegistryAccessDenied;
+    }
     bool changed = false;
     status = change(*entry.hive, &changed);
     if (status != kRegistrySuccess || !changed) return status;

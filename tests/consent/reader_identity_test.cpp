@@ -10,7 +10,7 @@
 
 #include "platform/registry.h"
 #include "registry/registry_layout.h"
-#include "tests/consent/stored_values.h"
+#include "tests/support/stored_values.h"
 #include "tests/support/program_registry.h"
 
 namespace {

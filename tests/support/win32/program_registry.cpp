@@ -3,11 +3,19 @@
 #include <windows.h>
 
 #include "registry/registry_layout.h"
+#include "tests/support/reader_component_registration.h"
 
-ProgramRegistry::ProgramRegistry() {
+namespace {
+
+void DeleteProgramKeys() {
     RegDeleteTreeA(HKEY_CURRENT_USER, registry_layout::kUserDataKeyPath);
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, registry_layout::kBookFileExtensionKeyPath);
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, registry_layout::kBookFileTypeKeyPath);
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, kReaderComponentClassKeyPath);
 }
 
-ProgramRegistry::~ProgramRegistry() {
-    RegDeleteTreeA(HKEY_CURRENT_USER, registry_layout::kUserDataKeyPath);
-}
+}  // namespace
+
+ProgramRegistry::ProgramRegistry() { DeleteProgramKeys(); }
+
+ProgramRegistry::~ProgramRegistry() { DeleteProgramKeys(); }

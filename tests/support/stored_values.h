@@ -5,7 +5,10 @@
 #include <ostream>
 #include <string>
 
-// Registry values as stored, type and bytes, below HKEY_CURRENT_USER.
+#include "platform/registry.h"
+
+// Registry values as stored, type and bytes, below HKEY_CURRENT_USER unless another root
+// is named.
 struct StoredValue {
     std::uint32_t type = 0;
     std::string bytes;
@@ -23,7 +26,11 @@ StoredValue DwordValue(std::uint32_t number);
 StoredValue BinaryValue(const std::string& bytes);
 
 // Empty when the key or the value is missing.
-std::optional<StoredValue> ReadValue(const std::string& keyPath, const char* name);
+std::optional<StoredValue> ReadValue(
+    const std::string& keyPath, const char* name,
+    platform::RegistryKeyHandle root = platform::CurrentUserRoot());
 // Creates the key when needed.
-void WriteValue(const std::string& keyPath, const char* name, const StoredValue& value);
-bool KeyExists(const std::string& keyPath);
+void WriteValue(const std::string& keyPath, const char* name, const StoredValue& value,
+                platform::RegistryKeyHandle root = platform::CurrentUserRoot());
+bool KeyExists(const std::string& keyPath,
+               platform::RegistryKeyHandle root = platform::CurrentUserRoot());

@@ -1,4 +1,4 @@
-#include "tests/consent/stored_values.h"
+#include "tests/support/stored_values.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +29,10 @@ StoredValue DwordValue(std::uint32_t number) {
 
 StoredValue BinaryValue(const std::string& bytes) { return {platform::kRegistryBinary, bytes}; }
 
-std::optional<StoredValue> ReadValue(const std::string& keyPath, const char* name) {
+std::optional<StoredValue> ReadValue(const std::string& keyPath, const char* name,
+                                     platform::RegistryKeyHandle root) {
     RegKey key;
-    if (key.Open(platform::CurrentUserRoot(), keyPath.c_str(), platform::kKeyRead) !=
-        platform::kRegistrySuccess) {
+    if (key.Open(root, keyPath.c_str(), platform::kKeyRead) != platform::kRegistrySuccess) {
         return std::nullopt;
     }
     std::vector<char> buffer(8192);
@@ -46,18 +46,17 @@ std::optional<StoredValue> ReadValue(const std::string& keyPath, const char* nam
     return value;
 }
 
-void WriteValue(const std::string& keyPath, const char* name, const StoredValue& value) {
+void WriteValue(const std::string& keyPath, const char* name, const StoredValue& value,
+                platform::RegistryKeyHandle root) {
     RegKey key;
-    ASSERT_EQ(key.Create(platform::CurrentUserRoot(), keyPath.c_str()), platform::kRegistrySuccess)
-        << keyPath;
+    ASSERT_EQ(key.Create(root, keyPath.c_str()), platform::kRegistrySuccess) << keyPath;
     ASSERT_EQ(platform::SetRegistryValue(key.Handle(), name, value.type, value.bytes.data(),
                                          static_cast<std::uint32_t>(value.bytes.size())),
               platform::kRegistrySuccess)
         << name;
 }
 
-bool KeyExists(const std::string& keyPath) {
+bool KeyExists(const std::string& keyPath, platform::RegistryKeyHandle root) {
     RegKey key;
-    return key.Open(platform::CurrentUserRoot(), keyPath.c_str(), platform::kKeyRead) ==
-           platform::kRegistrySuccess;
+    return key.Open(root, keyPath.c_str(), platform::kKeyRead) == platform::kRegistrySuccess;
 }

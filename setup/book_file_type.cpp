@@ -1,0 +1,33 @@
+#include "setup/book_file_type.h"
+
+#include "platform/registry.h"
+#include "registry/reg_key.h"
+#include "registry/registry_layout.h"
+
+namespace {
+
+bool IsRegistered(const RegKey& extension) {
+    char type[registry_layout::kStringValueSize];
+    std::uint32_t byteCount = sizeof type;
+    // The stored type is not looked at: any non-empty default value names a class.
+    return extension.QueryString(nullptr, type, &byteCount) == platform::kRegistrySuccess &&
+           byteCount > 0 && type[0] != '\0';
+}
+
+}  // namespace
+
+int RegisterBookFileType() {
+    RegKey key;
+    if (registry_layout::OpenBookFileExtensionKeyToRead(key) == platform::kRegistrySuccess &&
+        IsRegistered(key)) {
+        return 1;
+    }
+    key.Close();
+    if (registry_layout::CreateBookFileExtensionKey(key) != platform::kRegistrySuccess ||
+        key.SetString(nullptr, registry_layout::kBookFileTypeKeyPath) !=
+            platform::kRegistrySuccess) {
+        return 0;
+    }
+    // Taking the class key closes the extension key. An existing class key keeps its values.
+    return registry_layout::CreateBookFileTypeKey(key) == platform::kRegistrySuccess ? 1 : 0;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers the book file type, ".7xe" of class "7xefile", below HKEY_CLASSES_ROOT,
+// unless ".7xe" already names a class, which is then left as it is. Returns 1 when the
+// extension is registered, 0 when a step of the registration failed.
+int RegisterBookFileType();

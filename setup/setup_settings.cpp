@@ -1,0 +1,105 @@
+#include "setup/setup_settings.h"
+
+#include <iterator>
+#include <string>
+
+#include "common/ascii_text.h"
+#include "settings/option_scanner.h"
+#include "settings/parameters_file_reader.h"
+
+SetupSettingsRecord SetupSettings;
+
+namespace {
+
+using NameField = SetupPathText SetupSettingsRecord::*;
+using LongField = FixedText<1024> SetupSettingsRecord::*;
+
+// Each option fills one field, a name or a longer text.
+struct NamedField {
+    const char* name;
+    NameField nameField;
+    LongField longField;
+};
+
+// The parameters file takes the first seven only: it cannot move the install directory or
+// name another parameters file.
+constexpr NamedField kSetupOptions[] = {
+    {"desktopshortcutname", &SetupSettingsRecord::DesktopShortcutName, nullptr},
+    {"openshortcutname", &SetupSettingsRecord::OpenShortcutName, nullptr},
+    {"importtoliradofilename", &SetupSettingsRecord::ImportFileName, nullptr},
+    {"targetfilepath", &SetupSettingsRecord::TargetFileName, nullptr},
+    {"shortcuticonpath", &SetupSettingsRecord::IconFileName, nullptr},
+    {"readerJSpath", &SetupSettingsRecord::ReaderScriptName, nullptr},
+    {"autorunbookid", nullptr, &SetupSettingsRecord::BookId},
+    {"installdirectory", nullptr, &SetupSettingsRecord::InstallDirectory},
+    {"parametersfilepath", nullptr, &SetupSettingsRecord::ParametersFilePath},
+};
+constexpr int kFileKeyCount = 7;
+
+struct JoinedPath {
+    NameField name;
+    NameField fullPath;
+};
+
+// In the order they are joined.
+constexpr JoinedPath kJoinedPaths[] = {
+    {&SetupSettingsRecord::IconFileName, &SetupSettingsRecord::IconFilePath},
+    {&SetupSettingsRecord::TargetFileName, &SetupSettingsRecord::TargetFilePath},
+    {&SetupSettingsRecord::ReaderScriptName, &SetupSettingsRecord::ReaderScriptPath},
+    {&SetupSettingsRecord::ImportFileName, &SetupSettingsRecord::ImportFilePath},
+};
+
+void AssignNamed(const char* name, const char* value, int candidateCount) {
+    for (int index = 0; index < candidateCount; ++index) {
+        const NamedField& option = kSetupOptions[index];
+        if (!EqualsIgnoringAsciiCase(name, option.name)) continue;
+        if (option.nameField != nullptr) {
+            (SetupSettings.*option.nameField).Assign(value);
+        } else {
+            (SetupSettings.*option.longField).Assign(value);
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+void ResetSetupSettings() {
+    for (const NamedField& option : kSetupOptions) {
+        if (option.nameField != nullptr) (SetupSettings.*option.nameField).Clear();
+        if (option.longField != nullptr) (SetupSettings.*option.longField).Clear();
+    }
+    for (const JoinedPath& path : kJoinedPaths) (SetupSettings.*path.fullPath).Clear();
+    SetupSettings.TrackingAllowed = 0;
+}
+
+int SetupOptionHandler(const char* name, const char* value) {
+    AssignNamed(name, value, static_cast<int>(std::size(kSetupOptions)));
+    return 1;
+}
+
+int SetupParameterHandler(const char* section, const char* key, const char* value) {
+    if (EqualsIgnoringAsciiCase(section, "parameters")) AssignNamed(key, value, kFileKeyCount);
+    return 1;
+}
+
+bool LoadSetupSettings(const char* commandLine) {
+    if (ScanOptions(commandLine, SetupOptionHandler) == 0) return false;
+    if (!SetupSettings.ParametersFilePath.empty() &&
+        ReadParametersFile(SetupSettings.ParametersFilePath.c_str(), SetupParameterHandler) == 0) {
+        return false;
+    }
+    JoinInstallPaths();
+    return true;
+}
+
+void JoinInstallPaths() {
+    if (SetupSettings.InstallDirectory.empty()) return;
+    for (const JoinedPath& path : kJoinedPaths) {
+        const SetupPathText& name = SetupSettings.*path.name;
+        if (name.empty()) continue;
+        const std::string joined =
+            std::string(SetupSettings.InstallDirectory.c_str()) + '\\' + name.c_str();
+        (SetupSettings.*path.fullPath).Assign(joined.c_str());
+    }
+}
