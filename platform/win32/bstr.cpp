@@ -1,3 +1,4 @@
+#include <windows.h>
 #include <oleauto.h>
 
 #include "platform/com_objects.h"
