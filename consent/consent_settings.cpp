@@ -3,8 +3,7 @@
 #include <iterator>
 
 #include "common/ascii_text.h"
-#include "settings/option_scanner.h"
-#include "settings/parameters_file_reader.h"
+#include "settings/mode_settings.h"
 
 ConsentSettingsRecord ConsentSettings;
 
@@ -52,11 +51,6 @@ int ConsentParameterHandler(const char* section, const char* key, const char* va
 }
 
 bool LoadConsentSettings(const char* commandLine) {
-    if (ScanOptions(commandLine, ConsentOptionHandler) == 0) return false;
-    if (!ConsentSettings.ParametersFilePath.empty() &&
-        ReadParametersFile(ConsentSettings.ParametersFilePath.c_str(), ConsentParameterHandler) ==
-            0) {
-        return false;
-    }
-    return true;
+    return ReadModeSettings(commandLine, ConsentOptionHandler, ConsentSettings.ParametersFilePath,
+                            ConsentParameterHandler);
 }

@@ -4,8 +4,7 @@
 #include <string>
 
 #include "common/ascii_text.h"
-#include "settings/option_scanner.h"
-#include "settings/parameters_file_reader.h"
+#include "settings/mode_settings.h"
 
 SetupSettingsRecord SetupSettings;
 
@@ -84,9 +83,8 @@ int SetupParameterHandler(const char* section, const char* key, const char* valu
 }
 
 bool LoadSetupSettings(const char* commandLine) {
-    if (ScanOptions(commandLine, SetupOptionHandler) == 0) return false;
-    if (!SetupSettings.ParametersFilePath.empty() &&
-        ReadParametersFile(SetupSettings.ParametersFilePath.c_str(), SetupParameterHandler) == 0) {
+    if (!ReadModeSettings(commandLine, SetupOptionHandler, SetupSettings.ParametersFilePath,
+                          SetupParameterHandler)) {
         return false;
     }
     JoinInstallPaths();

@@ -49,18 +49,6 @@ int RemoveLeftover(const std::string& temporaryPath) {
     return error;
 }
 
-int WriteAll(int descriptor, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return errno;
-        if (count == 0) return EIO;
-        done += static_cast<std::size_t>(count);
-    }
-    return 0;
-}
-
 void SyncFolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "."
@@ -74,6 +62,18 @@ void SyncFolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+int WriteAll(int descriptor, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return errno;
+        if (count == 0) return EIO;
+        done += static_cast<std::size_t>(count);
+    }
+    return 0;
+}
 
 FileReplacement::FileReplacement(std::string path, std::string temporaryPath, mode_t permissions)
     : path_(std::move(path)), temporaryPath_(std::move(temporaryPath)) {

@@ -7,6 +7,10 @@
 
 namespace platform::posix_files {
 
+// Writes all of bytes, across short writes and interruptions: 0, or the errno that
+// stopped it.
+int WriteAll(int descriptor, const std::string& bytes);
+
 // A new whole file that takes the place of another: written to a temporary file beside
 // it, flushed to disk and renamed over it, so the path always holds either the old bytes
 // or the new ones, whole, even after a crash.

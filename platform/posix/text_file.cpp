@@ -9,19 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/file_replacement.h"
+
 namespace platform {
 namespace {
-
-bool WriteAll(int descriptor, const std::string& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return false;
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
 
 bool Refuse(const std::string& path, int error) {
     std::fprintf(stderr, "webbook-autorun: file %s cannot be written: %s\n", path.c_str(),
@@ -43,10 +34,9 @@ bool WriteTextModeFile(const char* path, const char* text, std::size_t length) {
 
     const int descriptor = open(posixPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (descriptor < 0) return Refuse(posixPath, errno);
-    const bool written = WriteAll(descriptor, bytes);
-    const int writeError = errno;
-    if (close(descriptor) != 0 && written) return Refuse(posixPath, errno);
-    return written || Refuse(posixPath, writeError);
+    int error = posix_files::WriteAll(descriptor, bytes);
+    if (close(descriptor) != 0 && error == 0) error = errno;
+    return error == 0 || Refuse(posixPath, error);
 }
 
 }  // namespace platform
