@@ -10,8 +10,8 @@
 
 #include "platform/registry.h"
 #include "registry/registry_layout.h"
-#include "tests/support/stored_values.h"
 #include "tests/support/program_registry.h"
+#include "tests/support/stored_values.h"
 
 namespace {
 
