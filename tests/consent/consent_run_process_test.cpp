@@ -261,6 +261,17 @@ TEST_F(ConsentRun, ANestedBookIdIsOneBookOfTheReader) {
     EXPECT_EQ(books, 1u);
 }
 
+// A value that begins with a quote ends where its argument ends: the options after it
+// keep their own values.
+TEST_F(ConsentRun, ABookIdBeginningWithAQuoteLeavesTheNextOptionAlone) {
+    const DialogRun run = RunProgramWithDialog(
+        {"-mode", "1", "-autorunbookid", "\"abc", "-authoruserid", "X"}, "click 1002; click 1");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(
+        ReadString(platform::CurrentUserRoot(), BookPath("\"abc"), layout::kAuthorUserIdValue),
+        "X");
+}
+
 // A book id is one key name, which may have 256 characters: a longer one gets no book
 // key, only the reader's last answer beside the books.
 TEST_F(ConsentRun, ABookIdLongerThanAKeyNameRecordsNoReferral) {

@@ -20,6 +20,8 @@ struct LaunchCase {
     const char* parametersFile;          // nullptr: no file is written
     int exitCode;
     const char* reportedExitCode;  // the report's "ExitCode"; nullptr: no report file
+    // About the rebuild of an argument list, which Windows, handed one text, never makes.
+    bool argumentListOnly = false;
 };
 
 std::string ReadExitCode(const std::string& reportPath) {
@@ -33,6 +35,9 @@ class LauncherProcess : public testing::TestWithParam<LaunchCase> {};
 
 TEST_P(LauncherProcess, ExitsAndReportsAsTheCallerExpects) {
     const LaunchCase& launch = GetParam();
+    if (launch.argumentListOnly && !ProgramReceivesArgumentList()) {
+        GTEST_SKIP() << "the program receives one text here";
+    }
     TemporaryFolder folder;
     const std::string report = folder.File("r.ini");
     const std::string parameters = folder.File("p.ini");
@@ -119,6 +124,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Cut to fit its 1023 characters this value would read as mode 0.
         LaunchCase{
             "OverlongModeIsEmpty", {"-mode", std::string(1100, '0') + "7"}, nullptr, 1, kNoReport},
+        // No quote can enclose this value, and unquoted its "-mode 7" would be read.
+        LaunchCase{"UnquotableValueRunsNothing",
+                   {"-mode", "3", "-rtpfilename", "{report}", "-authoruserid", "a'b\"-mode 7"},
+                   nullptr,
+                   1,
+                   kNoReport,
+                   true},
+        // Passed on as it stood, the opening quote would take in "-mode 7".
+        LaunchCase{"ValueBeginningWithAQuoteEndsThere",
+                   {"-autorunbookid", "\"abc", "-mode", "7"},
+                   nullptr,
+                   0,
+                   kNoReport},
         // Cut to 4095 characters this line would still say mode 7.
         LaunchCase{"OverlongCommandLineRunsNothing",
                    {"-mode", "7", "-rtpfilename", "{report}", "-x", std::string(4100, 'x')},
