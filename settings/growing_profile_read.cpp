@@ -30,8 +30,10 @@ GrowingProfileRead ReadGrowing(const char* section, const char* key, const char*
         if (!read.allocated()) return read;
         read.count = platform::ReadProfileString(section, key, kNotFoundSentinel, read.buffer.get(),
                                                  read.capacity, path);
-        if (EqualsIgnoringAsciiCase(read.buffer.get(), kNotFoundSentinel)) return read;
-        read.found = true;
+        // A cut list can hide the sentinel until a retry reads it whole, so the
+        // latest read decides, not the first.
+        read.found = !EqualsIgnoringAsciiCase(read.buffer.get(), kNotFoundSentinel);
+        if (!read.found) return read;
         const bool complete = read.count + 2 < read.capacity;
         if (complete || read.capacity == std::numeric_limits<std::uint32_t>::max()) return read;
         read.capacity = NextReadCapacity(read.capacity);

@@ -1,5 +1,7 @@
 #include "platform/process_entry.h"
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,13 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const std::string commandLine = platform::JoinCommandLineArguments(arguments);
-    return ProgramEntry(platform::GetProgramModule(), commandLine.c_str());
+    std::string refusal;
+    const std::optional<std::string> commandLine =
+        platform::JoinCommandLineArguments(arguments, &refusal);
+    // Refused whole, as an overlong command line is: nothing runs and no report is written.
+    if (!commandLine) {
+        std::fprintf(stderr, "webbook-autorun: command line refused: %s\n", refusal.c_str());
+        return 1;
+    }
+    return ProgramEntry(platform::GetProgramModule(), commandLine->c_str());
 }

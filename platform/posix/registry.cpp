@@ -20,6 +20,7 @@
 
 #include "platform/posix/file_replacement.h"
 #include "platform/posix/hive_file.h"
+#include "platform/text_conversion.h"
 
 // A hive store: one REGEDIT4 file per root key. Reads see the latest file; each change
 // locks the hive, re-reads it, and replaces it whole with a new file.
@@ -55,6 +56,9 @@ constexpr std::uint32_t kGenericExecute = 0x20000000;
 constexpr std::uint32_t kGenericWrite = 0x40000000;
 constexpr std::uint32_t kGenericRead = 0x80000000;
 constexpr std::size_t kMaxValueName = 16383;
+// Measured on Windows: a key name of 256 characters is created, one of 257 is refused
+// (the documented limit is 255).
+constexpr std::size_t kMaxKeyName = 256;
 constexpr std::size_t kCachedHives = 8;
 
 RegistryKeyObject currentUserRoot{RootId::kCurrentUser, true, {}, {}, {}, kKeyAllAccess};
@@ -348,12 +352,40 @@ RegistryStatus LoadKey(RegistryKeyHandle key, CachedHive** entry, hive::Key** fo
     return *found != nullptr ? kRegistrySuccess : kKeyDeleted;
 }
 
+// Windows counts a key name in UTF-16 units; a name that is not valid UTF-8 counts a
+// unit per byte, as each bad byte would become one replacement character.
+std::size_t KeyNameLength(const std::string& name) {
+    std::u16string wide;
+    return AnsiToWide(name.c_str(), &wide) ? wide.size() : name.size();
+}
+
+// Says once per key why its name is refused; a program asks for the same key often.
+RegistryStatus RefuseKeyName(const char* subkey, const char* reason) {
+    static std::string lastRefused;
+    if (lastRefused != subkey) {
+        lastRefused = subkey;
+        std::string shown(subkey);
+        for (char& character : shown) {
+            if (static_cast<unsigned char>(character) < 0x20) character = '?';
+        }
+        std::fprintf(stderr, "webbook-autorun: registry key %s: %s\n", shown.c_str(), reason);
+    }
+    return kInvalidParameter;
+}
+
 RegistryStatus SubkeyLevels(const char* subkey, bool creating, std::vector<std::string>* levels) {
     if (subkey == nullptr) return kRegistrySuccess;
     if (subkey[0] == '\\') return kBadPathname;
     // A key header in the file has no escapes for line breaks.
-    if (creating && std::strpbrk(subkey, "\r\n") != nullptr) return kInvalidParameter;
+    if (creating && std::strpbrk(subkey, "\r\n") != nullptr) {
+        return RefuseKeyName(subkey, "a key name holds a line break");
+    }
     *levels = hive::SplitKeyPath(subkey);
+    for (const std::string& level : *levels) {
+        if (KeyNameLength(level) > kMaxKeyName) {
+            return RefuseKeyName(subkey, "a key name is longer than 256 characters");
+        }
+    }
     return kRegistrySuccess;
 }
 

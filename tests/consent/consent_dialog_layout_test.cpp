@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line_text.h"
 #include "tests/support/program_registry.h"
 #include "tests/support/program_runner.h"
 #include "tests/tools/dialog_driver/dialog_driver.h"
@@ -20,8 +19,7 @@ constexpr DWORD kLiveOnlyStyles = WS_DISABLED | WS_BORDER;
 
 TEST(ConsentDialogLayout, TheLiveDialogFollowsTheTemplate) {
     ProgramRegistry registry;
-    std::string commandLine =
-        "\"" + ProgramPath() + "\" " + platform::JoinCommandLineArguments({"-mode", "1"});
+    std::string commandLine = "\"" + ProgramPath() + "\" " + CommandLineText({"-mode", "1"});
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};

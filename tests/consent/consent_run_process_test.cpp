@@ -261,4 +261,50 @@ TEST_F(ConsentRun, ANestedBookIdIsOneBookOfTheReader) {
     EXPECT_EQ(books, 1u);
 }
 
+// A value that begins with a quote ends where its argument ends: the options after it
+// keep their own values.
+TEST_F(ConsentRun, ABookIdBeginningWithAQuoteLeavesTheNextOptionAlone) {
+    const DialogRun run = RunProgramWithDialog(
+        {"-mode", "1", "-autorunbookid", "\"abc", "-authoruserid", "X"}, "click 1002; click 1");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(
+        ReadString(platform::CurrentUserRoot(), BookPath("\"abc"), layout::kAuthorUserIdValue),
+        "X");
+}
+
+// A book id is one key name, which may have 256 characters: a longer one gets no book
+// key, only the reader's last answer beside the books.
+TEST_F(ConsentRun, ABookIdLongerThanAKeyNameRecordsNoReferral) {
+    const struct {
+        std::size_t length;
+        bool recorded;
+    } cases[] = {{256, true}, {257, false}, {300, false}};
+    std::uint32_t booksBefore = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string bookId(c.length, 'B');
+        const DialogRun run =
+            RunProgramWithDialog({"-mode", "1", "-autorunbookid", bookId}, "click 1002; click 1");
+        EXPECT_EQ(run.exitCode, 1);
+
+        RegKey referrals;
+        ASSERT_EQ(layout::OpenReferralsKeyToRead(referrals), kRegistrySuccess);
+        std::uint32_t books = 0;
+        EXPECT_EQ(platform::CountRegistrySubkeys(referrals.Handle(), &books), kRegistrySuccess);
+        EXPECT_EQ(books, booksBefore + (c.recorded ? 1u : 0u));
+        booksBefore = books;
+        // Below the referrals key: Wine's ANSI calls take no path of over 260 characters.
+        RegKey book;
+        std::uint32_t track = 99;
+        const bool found =
+            book.Open(referrals.Handle(), bookId.c_str(), platform::kKeyRead) == kRegistrySuccess &&
+            book.QueryDword(layout::kReaderTrackValue, &track) == kRegistrySuccess;
+        EXPECT_EQ(found, c.recorded);
+        if (found) {
+            EXPECT_EQ(track, 0u);
+        }
+        EXPECT_EQ(ReadDword(layout::kReferralsKeyPath, layout::kLastReaderTrackValue), 0);
+    }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -143,11 +144,11 @@ bool ReadState(const std::string& path, State* state, std::string* error) {
     return true;
 }
 
-// Reads the writer's reports until the deadline or the end; *reported counts the steps
-// reported so far.
-void ReadReports(int output, std::chrono::steady_clock::time_point deadline, std::size_t* reported,
-                 std::string* pending) {
-    for (;;) {
+// Reads the writer's reports until *reported reaches target, the deadline passes or the
+// writer's output ends; *reported counts the steps reported so far.
+void ReadReports(int output, std::chrono::steady_clock::time_point deadline, std::size_t target,
+                 std::size_t* reported, std::string* pending) {
+    while (*reported < target) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         int timeout = deadline == std::chrono::steady_clock::time_point::max()
@@ -167,6 +168,9 @@ void ReadReports(int output, std::chrono::steady_clock::time_point deadline, std
     }
 }
 
+constexpr auto kNoDeadline = std::chrono::steady_clock::time_point::max();
+constexpr std::size_t kAllReports = std::numeric_limits<std::size_t>::max();
+
 TEST(HiveProcesses, AWriterKilledAtRandomMomentsLosesNothingThatReturned) {
     TemporaryFolder folder;
     const RegistryFolderScope scope(folder.path().string());
@@ -176,21 +180,27 @@ TEST(HiveProcesses, AWriterKilledAtRandomMomentsLosesNothingThatReturned) {
     std::uniform_int_distribution<int> delay(0, 25000);
     SCOPED_TRACE("seed " + std::to_string(seed));
 
+    // Each kill falls at a random moment after the writer's first step has returned, so
+    // every one hits a writer at work however slow the machine is.
+    constexpr int kKills = 120;
     std::size_t done = 0;  // steps the hive holds
     int unreported = 0;
-    for (int kill = 0; kill < 120; ++kill) {
+    for (int kill = 0; kill < kKills; ++kill) {
         int output = -1;
         const pid_t writer = StartWorker({"write", std::to_string(done)}, &output);
         ASSERT_GT(writer, 0);
         std::string pending;
         std::size_t reported = done;
+        ReadReports(output, kNoDeadline, done + 1, &reported, &pending);
+        const std::size_t firstReported = reported;
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::microseconds(delay(random));
-        ReadReports(output, deadline, &reported, &pending);
+        ReadReports(output, deadline, kAllReports, &reported, &pending);
         ::kill(writer, SIGKILL);
         const int status = WaitFor(writer);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own: status " << status;
-        ReadReports(output, std::chrono::steady_clock::time_point::max(), &reported, &pending);
+        ASSERT_GT(firstReported, done) << "kill " << kill << " came before the writer's first step";
+        ReadReports(output, kNoDeadline, kAllReports, &reported, &pending);
         close(output);
 
         State state;
@@ -208,10 +218,8 @@ TEST(HiveProcesses, AWriterKilledAtRandomMomentsLosesNothingThatReturned) {
             done = reported;
         }
     }
-    // The kills must have hit a writer at work, not only one starting up.
-    EXPECT_GT(done, 200u);
-    std::printf("%zu steps in 120 kills; %d kills fell between a change and its report\n", done,
-                unreported);
+    std::printf("%zu steps in %d kills; %d kills fell between a change and its report\n", done,
+                kKills, unreported);
 
     // The store itself reads the final hive.
     Key key;

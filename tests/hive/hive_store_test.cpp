@@ -117,6 +117,37 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"create_line_break", true, "Software\\G\nH", 87, nullptr}),
     CaseName<PathCase>);
 
+std::string Repeated(const std::string& piece, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+// Windows counts a key name's 256 characters in UTF-16 units of the converted name, not
+// in bytes of the ANSI (here UTF-8) text.
+TEST_F(HiveStore, LimitsAKeyNameInUtf16Units) {
+    const struct {
+        const char* what;
+        std::string name;
+        RegistryStatus status;
+    } cases[] = {
+        {"256 two-byte characters", Repeated("\xC3\xA9", 256), kRegistrySuccess},
+        {"257 two-byte characters", Repeated("\xC3\xA9", 257), 87},
+        {"128 characters beyond U+FFFF", Repeated("\xF0\x9F\x98\x80", 128), kRegistrySuccess},
+        {"128 characters beyond U+FFFF and one more", Repeated("\xF0\x9F\x98\x80", 128) + "a", 87},
+        {"256 bytes that are not UTF-8", std::string(256, '\xFF'), kRegistrySuccess},
+        {"257 bytes that are not UTF-8", std::string(257, '\xFF'), 87},
+    };
+    for (const auto& test : cases) {
+        const std::string path = "Software\\" + test.name + "\\Leaf";
+        Key key;
+        EXPECT_EQ(Create(path.c_str(), &key), test.status) << test.what;
+        Key again;
+        EXPECT_EQ(Open(path.c_str(), kKeyRead, &again), test.status) << test.what;
+    }
+    EXPECT_EQ(Subkeys("Software"), 3u);
+}
+
 TEST_F(HiveStore, AnEmptyPathOpensTheSameKeyAgain) {
     Key made;
     ASSERT_EQ(Create("Software\\Same", &made), kRegistrySuccess);

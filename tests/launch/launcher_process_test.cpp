@@ -20,6 +20,8 @@ struct LaunchCase {
     const char* parametersFile;          // nullptr: no file is written
     int exitCode;
     const char* reportedExitCode;  // the report's "ExitCode"; nullptr: no report file
+    // About the rebuild of an argument list, which Windows, handed one text, never makes.
+    bool argumentListOnly = false;
 };
 
 std::string ReadExitCode(const std::string& reportPath) {
@@ -33,6 +35,9 @@ class LauncherProcess : public testing::TestWithParam<LaunchCase> {};
 
 TEST_P(LauncherProcess, ExitsAndReportsAsTheCallerExpects) {
     const LaunchCase& launch = GetParam();
+    if (launch.argumentListOnly && !ProgramReceivesArgumentList()) {
+        GTEST_SKIP() << "the program receives one text here";
+    }
     TemporaryFolder folder;
     const std::string report = folder.File("r.ini");
     const std::string parameters = folder.File("p.ini");
@@ -64,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchCase{"Idle", {"-mode", "3", "-rtpfilename", "{report}"}, nullptr, 1, "0"},
         LaunchCase{"UnknownMode", {"-mode", "7"}, nullptr, 0, kNoReport},
         LaunchCase{"NotANumber", {"-mode", "abc"}, nullptr, 0, kNoReport},
-        LaunchCase{"UpperCaseOption", {"-MODE", "3"}, nullptr, 1, kNoReport},
-        LaunchCase{"SlashOption", {"/Mode", "3"}, nullptr, 1, kNoReport},
+        LaunchCase{"UpperCaseOption", {"-MODE", "7"}, nullptr, 0, kNoReport},
+        LaunchCase{"SlashOption", {"/Mode", "7"}, nullptr, 0, kNoReport},
         LaunchCase{"QuotedNegative", {"-mode", "'-1'"}, nullptr, 0, kNoReport},
         LaunchCase{"UnquotedNegative", {"-mode", "-1"}, nullptr, 1, kNoReport},
         LaunchCase{"LaterOptionWins", {"-mode", "7", "-mode", "3"}, nullptr, 1, kNoReport},
@@ -90,6 +95,24 @@ INSTANTIATE_TEST_SUITE_P(
             "[parameters]\r\nkey=not_found_error\r\n",
             1,
             "0"},
+        // A name list whose first name is the sentinel is passed over, which is no
+        // failure: the command line's mode stands.
+        LaunchCase{"SentinelFirstSectionIsPassedOver",
+                   {"-parametersfilepath", "{parameters}"},
+                   "[not_found_error]\r\nx=1\r\n[parameters]\r\nmode=7\r\n",
+                   1,
+                   kNoReport},
+        LaunchCase{"SentinelFirstKeyIsPassedOver",
+                   {"-parametersfilepath", "{parameters}"},
+                   "[parameters]\r\nnot_found_error=1\r\nmode=7\r\n",
+                   1,
+                   kNoReport},
+        LaunchCase{
+            "SentinelFirstSectionKeepsMode",
+            {"-mode", "7", "-parametersfilepath", "{parameters}", "-rtpfilename", "{report}"},
+            "[NOT_FOUND_ERROR]\r\nx=1\r\n[parameters]\r\nmode=3\r\n",
+            0,
+            "0"},
         LaunchCase{"MissingFileKeepsMode",
                    {"-mode", "7", "-parametersfilepath", "{parameters}"},
                    nullptr,
@@ -101,6 +124,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Cut to fit its 1023 characters this value would read as mode 0.
         LaunchCase{
             "OverlongModeIsEmpty", {"-mode", std::string(1100, '0') + "7"}, nullptr, 1, kNoReport},
+        // No quote can enclose this value, and unquoted its "-mode 7" would be read.
+        LaunchCase{"UnquotableValueRunsNothing",
+                   {"-mode", "3", "-rtpfilename", "{report}", "-authoruserid", "a'b\"-mode 7"},
+                   nullptr,
+                   1,
+                   kNoReport,
+                   true},
+        // Passed on as it stood, the opening quote would take in "-mode 7".
+        LaunchCase{"ValueBeginningWithAQuoteEndsThere",
+                   {"-autorunbookid", "\"abc", "-mode", "7"},
+                   nullptr,
+                   0,
+                   kNoReport},
         // Cut to 4095 characters this line would still say mode 7.
         LaunchCase{"OverlongCommandLineRunsNothing",
                    {"-mode", "7", "-rtpfilename", "{report}", "-x", std::string(4100, 'x')},

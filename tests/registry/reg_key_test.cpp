@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/scratch_registry.h"
+#include "tests/support/under_wine.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ using platform::kRegistryAccessDenied;
 using platform::kRegistryMoreData;
 using platform::kRegistryNotFound;
 using platform::kRegistrySuccess;
+
+constexpr platform::RegistryStatus kInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
 
 class RegKeyTest : public testing::Test {
 protected:
@@ -178,5 +181,72 @@ TEST_F(RegKeyTest, DeletesAValue) {
     EXPECT_EQ(ReadName(key), "(unreadable)");
     EXPECT_EQ(platform::DeleteRegistryValue(key.Handle(), "name"), kRegistryNotFound);
 }
+
+// A key name (one level of a path) may have 256 characters on Windows, one more than
+// documented; a longer one is refused with 87 by create and by open alike, wherever it
+// stands in the path, and nothing of the path is created.
+struct KeyNameCase {
+    const char* name;
+    std::size_t length;
+    bool nested;    // the name stands between an existing key and a level below it
+    bool fromRoot;  // the whole path from HKEY_CURRENT_USER, as the program names keys
+    platform::RegistryStatus status;
+};
+
+// Wine's ANSI registry calls copy the subkey path into a buffer of 260 characters and
+// answer 234 (ERROR_MORE_DATA) for a longer path, whatever its key names. That limit is
+// Wine's own; the posix store follows Windows, which refuses only a key name too long.
+platform::RegistryStatus AsAnswered(platform::RegistryStatus windows, const std::string& path) {
+    constexpr std::size_t kWineAnsiPathLimit = 260;
+    if (RunningUnderWine() && path.size() > kWineAnsiPathLimit) return kRegistryMoreData;
+    return windows;
+}
+
+class RegKeyNameLength : public RegKeyTest, public testing::WithParamInterface<KeyNameCase> {};
+
+TEST_P(RegKeyNameLength, IsLimitedAsOnWindows) {
+    const KeyNameCase& test = GetParam();
+    RegKey parent;
+    const std::string parentPath = scratch_.KeyPath() + (test.nested ? "\\Nested" : "");
+    ASSERT_EQ(parent.Create(CurrentUserRoot(), parentPath.c_str()), kRegistrySuccess);
+    const std::string name = std::string(test.length, 'k') + (test.nested ? "\\Leaf" : "");
+    const platform::RegistryKeyHandle base = test.fromRoot ? CurrentUserRoot() : parent.Handle();
+    const std::string subkey = test.fromRoot ? parentPath + "\\" + name : name;
+
+    RegKey key;
+    const platform::RegistryStatus missing =
+        test.status == kRegistrySuccess ? kRegistryNotFound : test.status;
+    EXPECT_EQ(key.Open(base, subkey.c_str(), kKeyRead), AsAnswered(missing, subkey));
+    const platform::RegistryStatus created = AsAnswered(test.status, subkey);
+    EXPECT_EQ(key.Create(base, subkey.c_str()), created);
+    EXPECT_EQ(key.Handle() != nullptr, created == kRegistrySuccess);
+
+    std::uint32_t count = 99;
+    EXPECT_EQ(platform::CountRegistrySubkeys(parent.Handle(), &count), kRegistrySuccess);
+    EXPECT_EQ(count, created == kRegistrySuccess ? 1u : 0u);
+    if (created == kRegistrySuccess) {
+        ASSERT_EQ(key.SetString("name", "long"), kRegistrySuccess);
+        RegKey again;
+        ASSERT_EQ(again.Open(base, subkey.c_str(), kKeyRead), kRegistrySuccess);
+        EXPECT_EQ(ReadName(again), "long");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, RegKeyNameLength,
+    testing::Values(KeyNameCase{"Length255", 255, false, false, kRegistrySuccess},
+                    KeyNameCase{"Length256", 256, false, false, kRegistrySuccess},
+                    KeyNameCase{"Length257", 257, false, false, kInvalidParameter},
+                    KeyNameCase{"Length1000", 1000, false, false, kInvalidParameter},
+                    KeyNameCase{"NestedLength255", 255, true, false, kRegistrySuccess},
+                    KeyNameCase{"NestedLength256", 256, true, false, kRegistrySuccess},
+                    KeyNameCase{"NestedLength257", 257, true, false, kInvalidParameter},
+                    KeyNameCase{"FromRootLength255", 255, false, true, kRegistrySuccess},
+                    KeyNameCase{"FromRootLength256", 256, false, true, kRegistrySuccess},
+                    KeyNameCase{"FromRootLength257", 257, false, true, kInvalidParameter},
+                    KeyNameCase{"FromRootNestedLength255", 255, true, true, kRegistrySuccess},
+                    KeyNameCase{"FromRootNestedLength256", 256, true, true, kRegistrySuccess},
+                    KeyNameCase{"FromRootNestedLength257", 257, true, true, kInvalidParameter}),
+    [](const testing::TestParamInfo<KeyNameCase>& test) { return test.param.name; });
 
 }  // namespace

@@ -56,6 +56,31 @@ TEST_F(ParametersFileReaderTest, AValueReadingAsTheSentinelEndsTheWalk) {
     }
 }
 
+// A name list whose first name is the sentinel reads as "not found", although its first
+// read (16 bytes) is cut short of the whole name: the list is passed over, not walked,
+// and this is no failure. A sentinel name further on is an ordinary name.
+TEST_F(ParametersFileReaderTest, ANameListReadingAsTheSentinelIsPassedOver) {
+    const struct {
+        const char* content;
+        std::vector<Triple> triples;
+    } cases[] = {
+        {"[not_found_error]\nx=1\n[parameters]\nmode=7\n", {}},
+        {"[NOT_FOUND_ERROR]\nx=1\n[parameters]\nmode=7\n", {}},
+        {"[parameters]\nnot_found_error=1\nmode=7\n[other]\nb=2\n", {{"other", "b", "2"}}},
+        {"[parameters]\nNot_Found_Error=1\nmode=7\n", {}},
+        {"[parameters]\nmode=7\n[not_found_error]\nx=1\n",
+         {{"parameters", "mode", "7"}, {"not_found_error", "x", "1"}}},
+        {"[parameters]\nmode=7\nnot_found_error=1\n",
+         {{"parameters", "mode", "7"}, {"parameters", "not_found_error", "1"}}},
+    };
+    for (const auto& c : cases) {
+        received.clear();
+        const std::string path = WriteFile(c.content);
+        EXPECT_EQ(ReadParametersFile(path.c_str(), RecordTriple), 1) << c.content;
+        EXPECT_EQ(received, c.triples) << c.content;
+    }
+}
+
 TEST_F(ParametersFileReaderTest, AHandlerThatStopsEndsTheWalk) {
     const std::string path = WriteFile("[parameters]\na=1\nb=2\n[other]\nc=3\n");
     stopAtKey = "a";

@@ -16,3 +16,5 @@ int RunProgram(const std::vector<std::string>& arguments) {
     if (exitCode < 0) throw std::runtime_error(errors);
     return exitCode;
 }
+
+bool ProgramReceivesArgumentList() { return true; }

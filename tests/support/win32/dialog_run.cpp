@@ -1,6 +1,5 @@
 #include "tests/support/dialog_run.h"
 
-#include "platform/command_line_text.h"
 #include "tests/support/program_runner.h"
 #include "tests/tools/dialog_driver/script_run.h"
 #include "tests/tools/dialog_driver/wide_text.h"
@@ -11,5 +10,5 @@ DialogRun RunProgramWithDialog(const std::vector<std::string>& arguments,
                                const std::string& script) {
     return dialog_driver::RunProgramWithDialogScript(
         dialog_driver::WideFromAnsi(ProgramPath()),
-        dialog_driver::WideFromAnsi(platform::JoinCommandLineArguments(arguments)), script);
+        dialog_driver::WideFromAnsi(CommandLineText(arguments)), script);
 }

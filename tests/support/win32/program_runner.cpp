@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 
-#include "platform/command_line_text.h"
 #include "tests/tools/dialog_driver/owned_handle.h"
 
 std::string ProgramPath() {
@@ -16,8 +15,7 @@ std::string ProgramPath() {
 
 int RunProgram(const std::vector<std::string>& arguments) {
     const std::string program = ProgramPath();
-    std::string commandLine =
-        "\"" + program + "\" " + platform::JoinCommandLineArguments(arguments);
+    std::string commandLine = "\"" + program + "\" " + CommandLineText(arguments);
 
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
@@ -33,3 +31,5 @@ int RunProgram(const std::vector<std::string>& arguments) {
     GetExitCodeProcess(running.get(), &exitCode);
     return static_cast<int>(exitCode);
 }
+
+bool ProgramReceivesArgumentList() { return false; }

@@ -1,0 +1,3 @@
+#include "tests/support/under_wine.h"
+
+bool RunningUnderWine() { return false; }
