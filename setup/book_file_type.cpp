@@ -9,9 +9,11 @@ namespace {
 bool IsRegistered(const RegKey& extension) {
     char type[registry_layout::kStringValueSize];
     std::uint32_t byteCount = sizeof type;
-    // The stored type is not looked at: any non-empty default value names a class.
-    return extension.QueryString(nullptr, type, &byteCount) == platform::kRegistrySuccess &&
-           byteCount > 0 && type[0] != '\0';
+    // The stored type is not looked at: any non-empty default value names a class, and one
+    // too long to read is someone's registration all the same, never to be written over.
+    const platform::RegistryStatus status = extension.QueryString(nullptr, type, &byteCount);
+    return status == platform::kRegistryMoreData ||
+           (status == platform::kRegistrySuccess && byteCount > 0 && type[0] != '\0');
 }
 
 }  // namespace

@@ -70,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
                  TextValue("autreclasse"), false},
         // The stored type is not looked at.
         TypeCase{"AnotherClassAsBinary", Extension::WithDefaultValue, BinaryValue("x"),
-                 BinaryValue("x"), false}),
+                 BinaryValue("x"), false},
+        TypeCase{"AClassNameTooLongToRead", Extension::WithDefaultValue,
+                 TextValue(std::string(600, 'c')), TextValue(std::string(600, 'c')), false}),
     [](const testing::TestParamInfo<TypeCase>& row) { return std::string(row.param.name); });
 
 TEST(BookFileTypeKey, AnExistingClassKeyKeepsItsValues) {
