@@ -7,21 +7,9 @@
 #include "platform/text_conversion.h"
 #include "registry/reg_key.h"
 #include "registry/registry_layout.h"
+#include "registry/string_value.h"
 
 namespace {
-
-using registry_layout::kStringValueSize;
-
-// One byte beyond the read size, so a value stored without its NUL (another type, or
-// text of exactly the read size) still ends inside the buffer.
-using StoredText = char[kStringValueSize + 1];
-
-bool ReadStoredText(const RegKey& key, const char* name, StoredText& text) {
-    std::uint32_t byteCount = kStringValueSize;
-    if (key.QueryString(name, text, &byteCount) != platform::kRegistrySuccess) return false;
-    text[byteCount < kStringValueSize ? byteCount : kStringValueSize] = '\0';
-    return true;
-}
 
 bool ParseIdentifier(const char* text, platform::Guid* identifier) {
     std::u16string wide;
@@ -35,8 +23,8 @@ bool ReadStoredIdentifier(const char* name, platform::Guid* identifier) {
     if (registry_layout::OpenUserDataKeyToRead(userData) != platform::kRegistrySuccess) {
         return false;
     }
-    StoredText text;
-    return ReadStoredText(userData, name, text) && ParseIdentifier(text, identifier);
+    StringValueText text;
+    return ReadStringValue(userData, name, &text) && ParseIdentifier(text.c_str(), identifier);
 }
 
 bool FormatIdentifier(const platform::Guid& identifier, std::string* text) {
@@ -63,8 +51,8 @@ int EnsureReaderId() {
     if (registry_layout::CreateUserDataKey(userData) != platform::kRegistrySuccess) return 1;
     // Whatever could be read here is invalid. A value too long to read is not deleted;
     // the write below replaces it all the same.
-    StoredText stale;
-    if (ReadStoredText(userData, registry_layout::kReaderIdValue, stale)) {
+    StringValueText stale;
+    if (ReadStringValue(userData, registry_layout::kReaderIdValue, &stale)) {
         platform::DeleteRegistryValue(userData.Handle(), registry_layout::kReaderIdValue);
     }
     userData.SetString(registry_layout::kReaderIdValue, text.c_str());

@@ -91,6 +91,7 @@ struct CachedHive {
     RootId root = RootId::kCurrentUser;
     bool current = false;  // hive (or failure) matches the file as identity says
     bool fileExists = false;
+    bool readOnly = false;  // the file has no write permission; taken at every look
     FileIdentity identity;
     int pinned = -1;
     std::unique_ptr<hive::Hive> hive;  // null when the file could not be parsed
@@ -205,6 +206,8 @@ RegistryStatus Load(CachedHive& entry) {
         }
         return kRegistrySuccess;
     }
+    // A change of mode leaves the identity as it was, so it is read at every look.
+    entry.readOnly = (status.st_mode & 0222) == 0;
     if (!(entry.current && entry.fileExists && entry.identity == FileIdentity::Of(status))) {
         const int descriptor = open(entry.path.c_str(), O_RDONLY | O_CLOEXEC);
         if (descriptor < 0) {
@@ -311,8 +314,7 @@ RegistryStatus Modify(CachedHive& entry, Change change) {
     if (status != kRegistrySuccess) return status;
     // A hive without write permission is one the user may not change, as a key may be
     // on Windows; the permission bits decide, so it holds for root too.
-    struct stat file;
-    if (entry.fileExists && stat(entry.path.c_str(), &file) == 0 && (file.st_mode & 0222) == 0) {
+    if (entry.fileExists && entry.readOnly) {
         Report(entry, "is read-only; it is left as it is");
         return kRegistryAccessDenied;
     }
