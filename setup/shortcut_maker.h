@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/com.h"
+
+// Shell links to the book's start file, each under a name no existing file or folder has:
+// "name.lnk", else "name (0).lnk", "name (1).lnk" and on. An empty name takes the default
+// name of the string table; an empty icon path sets no icon. Return 1 when a required input
+// is empty and nothing was done; otherwise the status of the step that ended the operation.
+
+// In the install directory, during every setup run.
+platform::HResult CreateOpenShortcut(const char* targetPath, const char* name,
+                                     const char* iconPath);
+
+// In the current user's desktop folder, when the reader asks for it at the end of setup.
+platform::HResult CreateDesktopShortcut(const char* targetPath, const char* name,
+                                        const char* iconPath);
