@@ -37,6 +37,7 @@ inline constexpr Guid kClassFactoryInterfaceId{
     0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 inline constexpr HResult kOk = 0;                                                 // S_OK
+inline constexpr HResult kNotImplemented = static_cast<HResult>(0x80004001);      // E_NOTIMPL
 inline constexpr HResult kNoInterface = static_cast<HResult>(0x80004002);         // E_NOINTERFACE
 inline constexpr HResult kNullPointer = static_cast<HResult>(0x80004003);         // E_POINTER
 inline constexpr HResult kUnspecifiedFailure = static_cast<HResult>(0x80004005);  // E_FAIL
@@ -50,6 +51,7 @@ inline constexpr HResult kClassNotAvailable =
 
 // Every kind of server: in-process, in-process handler, local and remote (CLSCTX_ALL).
 inline constexpr std::uint32_t kAnyServer = 23;
+inline constexpr std::uint32_t kInProcessServer = 1;  // CLSCTX_INPROC_SERVER
 
 // Creates an object of the registered class and asks it for the interface
 // (CoCreateInstance, with no outer object). On failure *object is null.

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "platform/com_objects.h"
+#include "platform/posix/shell_link_object.h"
 #include "platform/registry.h"
+#include "platform/shell_link.h"
 
-// COM as far as the program needs it: a nesting count for the apartment, and in-process
-// servers registered as on Windows, the default value of
+// COM as far as the program needs it: a nesting count for the apartment, the shell link
+// object, and in-process servers registered as on Windows, the default value of
 // HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32 naming a shared library that exports
 // DllGetClassObject. Libraries stay loaded while the apartment lives; when it ends, each
 // one whose DllCanUnloadNow agrees is unloaded, so no object outlives its code.
@@ -21,7 +23,6 @@ constexpr HResult kAlreadyInitialized = 1;                              // S_FAL
 constexpr HResult kNotInitialized = static_cast<HResult>(0x800401F0);   // CO_E_NOTINITIALIZED
 constexpr HResult kLibraryNotFound = static_cast<HResult>(0x8007007E);  // ERROR_MOD_NOT_FOUND
 constexpr HResult kErrorInLibrary = static_cast<HResult>(0x800401F9);   // CO_E_ERRORINDLL
-constexpr std::uint32_t kInProcessServer = 1;                           // CLSCTX_INPROC_SERVER
 
 using GetClassObjectEntry = HResult (*)(const Guid& classId, const Guid& interfaceId,
                                         void** object);
@@ -93,6 +94,10 @@ HResult CreateComObject(const Guid& classId, std::uint32_t serverKinds, const Gu
     if (object == nullptr) return kNullPointer;
     *object = nullptr;
     if (initializationCount == 0) return kNotInitialized;
+    // The shell's own class, which Windows provides in-process.
+    if (classId == kShellLinkClassId && (serverKinds & kInProcessServer) != 0) {
+        return posix_shell_link::CreateShellLinkObject(interfaceId, object);
+    }
     std::string library;
     if ((serverKinds & kInProcessServer) == 0 || !RegisteredLibrary(classId, &library)) {
         return kClassNotRegistered;

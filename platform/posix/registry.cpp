@@ -1,7 +1,6 @@
 #include "platform/registry.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 
 #include "platform/posix/file_replacement.h"
 #include "platform/posix/hive_file.h"
+#include "platform/posix/home_folder.h"
 #include "platform/text_conversion.h"
 
 // A hive store: one REGEDIT4 file per root key. Reads see the latest file; each change
@@ -139,28 +139,18 @@ bool RegistryFolder(std::string* folder) {
         if (dataHome != nullptr && dataHome[0] == '/') {
             *folder = dataHome;
         } else {
-            const char* home = std::getenv("HOME");
-            if (home == nullptr || *home == '\0') {
-                const struct passwd* user = getpwuid(getuid());
-                home = user != nullptr ? user->pw_dir : nullptr;
-            }
-            if (home == nullptr || *home == '\0') {
+            if (!posix_folders::HomeFolder(folder)) {
                 std::fprintf(stderr,
                              "webbook-autorun: registry: neither WEBBOOK_REGISTRY_DIR "
                              "nor a home folder is known\n");
                 return false;
             }
-            *folder = std::string(home) + "/.local/share";
+            *folder += "/.local/share";
         }
         *folder += "/webbook-autorun/registry";
     }
     // Keys opened now must keep naming this folder when the working folder changes.
-    if ((*folder)[0] != '/') {
-        char workingFolder[4096];
-        if (getcwd(workingFolder, sizeof workingFolder) == nullptr) return false;
-        *folder = std::string(workingFolder) + '/' + *folder;
-    }
-    return true;
+    return posix_folders::AbsoluteFolder(folder);
 }
 
 std::string FolderOf(const std::string& hivePath) {

@@ -2,15 +2,18 @@
 
 #include <cstring>
 
+#include "platform/module.h"
 #include "platform/posix/resource_tables.h"
 #include "platform/posix/resource_text.h"
 
 namespace platform {
 
-// The posix build has one module, so every handle names the program's own strings.
-int LoadStringResource(ModuleHandle, unsigned id, char* buffer, int bufferSize) {
+// The posix build has one module with resources, the program; another handle has none.
+int LoadStringResource(ModuleHandle module, unsigned id, char* buffer, int bufferSize) {
     if (buffer == nullptr || bufferSize <= 0) return 0;
-    const posix_resources::StringResource* resource = posix_resources::FindStringResource(id);
+    // Only the program itself has resources.
+    const posix_resources::StringResource* resource =
+        module == GetProgramModule() ? posix_resources::FindStringResource(id) : nullptr;
     if (resource == nullptr) {
         buffer[0] = '\0';
         return 0;

@@ -41,3 +41,6 @@ bool ReadBuiltString(unsigned id, std::string* text);
 
 // The module that holds the program's resources, for the platform's own loading calls.
 platform::ModuleHandle BuiltProgramModule();
+
+// A module of the build with no resources at all, where every string lookup fails.
+platform::ModuleHandle ModuleWithoutResources();

@@ -34,3 +34,8 @@ bool ReadBuiltString(unsigned id, std::string* text) {
 }
 
 platform::ModuleHandle BuiltProgramModule() { return platform::GetProgramModule(); }
+
+platform::ModuleHandle ModuleWithoutResources() {
+    static char otherModule;  // any handle but the program's names a module without resources
+    return &otherModule;
+}

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "tests/support/program_runner.h"
+#include "tests/support/test_environment.h"
 #include "tests/tools/dialog_driver/owned_handle.h"
 #include "tests/ui/built_resources.h"
 
@@ -161,3 +162,10 @@ bool ReadBuiltString(unsigned id, std::string* text) {
 }
 
 platform::ModuleHandle BuiltProgramModule() { return ProgramModule(); }
+
+platform::ModuleHandle ModuleWithoutResources() {
+    static const dialog_driver::OwnedModule library(
+        LoadLibraryExA((TestProgramFolder() + "library_without_entry_point.dll").c_str(), nullptr,
+                       LOAD_LIBRARY_AS_DATAFILE));
+    return library.get();
+}

@@ -1,0 +1,91 @@
+#include "platform/posix/desktop_folder.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/posix/home_folder.h"
+
+namespace platform::posix_folders {
+namespace {
+
+constexpr char kDesktopKey[] = "XDG_DESKTOP_DIR=";
+
+// A shell-quoted "..." value as xdg-user-dirs writes it: a backslash keeps the next
+// character, and only a leading $HOME is expanded.
+bool UnquotedValue(const std::string& quoted, const std::string& home, std::string* value) {
+    if (quoted.size() < 2 || quoted.front() != '"') return false;
+    std::string text;
+    std::size_t index = 1;
+    for (; index < quoted.size() && quoted[index] != '"'; ++index) {
+        if (quoted[index] == '\\' && index + 1 < quoted.size()) ++index;
+        text += quoted[index];
+    }
+    if (index >= quoted.size()) return false;  // never closed
+    if (text.compare(0, 5, "$HOME") == 0 && (text.size() == 5 || text[5] == '/')) {
+        text = home + text.substr(5);
+    }
+    if (text.empty() || text[0] != '/') return false;
+    *value = text;
+    return true;
+}
+
+std::string UserDirsPath(const std::string& home) {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome != nullptr && configHome[0] == '/') {
+        return std::string(configHome) + "/user-dirs.dirs";
+    }
+    return home + "/.config/user-dirs.dirs";
+}
+
+}  // namespace
+
+bool DesktopFolderInUserDirs(const std::string& text, const std::string& home,
+                             std::string* folder) {
+    std::istringstream lines(text);
+    std::string line;
+    bool found = false;
+    while (std::getline(lines, line)) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos ||
+            line.compare(start, sizeof kDesktopKey - 1, kDesktopKey) != 0) {
+            continue;
+        }
+        std::string value;
+        std::string quoted = line.substr(start + sizeof kDesktopKey - 1);
+        while (!quoted.empty() && (quoted.back() == '\r' || quoted.back() == ' ')) {
+            quoted.pop_back();
+        }
+        if (UnquotedValue(quoted, home, &value)) {
+            *folder = value;  // the last setting wins, as when the shell reads the file
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool DesktopFolder(std::string* folder, std::string* reason) {
+    const char* configured = std::getenv("WEBBOOK_DESKTOP_DIR");
+    if (configured != nullptr && *configured != '\0') {
+        *folder = configured;
+    } else {
+        std::string home;
+        if (!HomeFolder(&home)) {
+            *reason = "neither WEBBOOK_DESKTOP_DIR nor a home folder is known";
+            return false;
+        }
+        std::ifstream userDirs(UserDirsPath(home), std::ios::binary);
+        std::ostringstream text;
+        text << userDirs.rdbuf();
+        if (!userDirs || !DesktopFolderInUserDirs(text.str(), home, folder)) {
+            *folder = home + "/Desktop";
+        }
+    }
+    if (!AbsoluteFolder(folder)) {
+        *reason = "the working folder cannot be read";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform::posix_folders

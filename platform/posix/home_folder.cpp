@@ -1,0 +1,29 @@
+#include "platform/posix/home_folder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace platform::posix_folders {
+
+bool HomeFolder(std::string* folder) {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') {
+        const struct passwd* user = getpwuid(getuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (home == nullptr || *home == '\0') return false;
+    *folder = home;
+    return true;
+}
+
+bool AbsoluteFolder(std::string* folder) {
+    if (!folder->empty() && (*folder)[0] == '/') return true;
+    char workingFolder[4096];
+    if (getcwd(workingFolder, sizeof workingFolder) == nullptr) return false;
+    *folder = std::string(workingFolder) + '/' + *folder;
+    return true;
+}
+
+}  // namespace platform::posix_folders

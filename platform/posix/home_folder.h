@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace platform::posix_folders {
+
+// The user's home folder: $HOME, else the password database's. False when neither is known.
+bool HomeFolder(std::string* folder);
+
+// The folder made absolute against the working folder, so that it keeps naming the same
+// place when the working folder changes. False when the working folder cannot be read.
+bool AbsoluteFolder(std::string* folder);
+
+}  // namespace platform::posix_folders

@@ -1,0 +1,177 @@
+#include "platform/posix/shell_link_object.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/posix/file_replacement.h"
+#include "platform/posix/shell_link_format.h"
+#include "platform/shell_link.h"
+#include "platform/text_conversion.h"
+
+namespace platform::posix_shell_link {
+namespace {
+
+using platform::Guid;
+using platform::HResult;
+
+constexpr HResult kInvalidArgument = static_cast<HResult>(0x80070057);  // E_INVALIDARG
+constexpr std::size_t kPathLimit = 259;                                 // MAX_PATH less the NUL
+
+HResult StatusForErrno(int error) {
+    std::uint32_t code = 0x1F;  // ERROR_GEN_FAILURE
+    switch (error) {
+        case EEXIST:
+            return platform::kFileExistsStatus;
+        case ENOENT:
+        case ENOTDIR:
+            code = 3;
+            break;  // ERROR_PATH_NOT_FOUND
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            code = 5;
+            break;  // ERROR_ACCESS_DENIED
+        case ENAMETOOLONG:
+            code = 206;
+            break;  // ERROR_FILENAME_EXCED_RANGE
+        case ENOSPC:
+        case EDQUOT:
+            code = 112;
+            break;  // ERROR_DISK_FULL
+        default:
+            break;
+    }
+    return static_cast<HResult>(0x80070000u | code);  // HRESULT_FROM_WIN32
+}
+
+// A Windows path as the program writes it, as a posix path.
+std::string PosixPath(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+// Writes the file only if no file of that name exists, so a name another process took
+// since the caller looked is never replaced; a file left half written is removed.
+HResult WriteNewFile(const std::string& path, const std::string& bytes) {
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        const int error = errno;
+        if (error != EEXIST) {
+            std::fprintf(stderr, "webbook-autorun: shortcut %s cannot be made: %s\n", path.c_str(),
+                         std::strerror(error));
+        }
+        return StatusForErrno(error);
+    }
+    int error = posix_files::WriteAll(descriptor, bytes);
+    if (close(descriptor) != 0 && error == 0) error = errno;
+    if (error == 0) return platform::kOk;
+    unlink(path.c_str());
+    std::fprintf(stderr, "webbook-autorun: shortcut %s cannot be written: %s\n", path.c_str(),
+                 std::strerror(error));
+    return StatusForErrno(error);
+}
+
+class ShellLinkObject final : public platform::ShellLink, public platform::PersistFile {
+public:
+    // Both interfaces share the one object and its count.
+    HResult QueryInterface(const Guid& interfaceId, void** object) override {
+        if (object == nullptr) return platform::kNullPointer;
+        if (interfaceId == platform::kUnknownInterfaceId ||
+            interfaceId == platform::kShellLinkInterfaceId) {
+            *object = static_cast<platform::ShellLink*>(this);
+        } else if (interfaceId == platform::kPersistFileInterfaceId) {
+            *object = static_cast<platform::PersistFile*>(this);
+        } else {
+            *object = nullptr;
+            return platform::kNoInterface;
+        }
+        ++references_;
+        return platform::kOk;
+    }
+    std::uint32_t AddRef() override { return ++references_; }
+    std::uint32_t Release() override {
+        const std::uint32_t remaining = --references_;
+        if (remaining == 0) delete this;
+        return remaining;
+    }
+
+    HResult SetPath(const char* file) override { return SetText(file, &contents_.targetPath); }
+    HResult SetIconLocation(const char* iconPath, int iconIndex) override {
+        const HResult status = SetText(iconPath, &contents_.iconPath);
+        if (!platform::Failed(status)) contents_.iconIndex = iconIndex;
+        return status;
+    }
+
+    HResult Save(const char16_t* path, std::int32_t) override {
+        std::string ansiPath;
+        if (path == nullptr || !platform::WideToAnsi(path, &ansiPath) || ansiPath.empty()) {
+            return kInvalidArgument;
+        }
+        return WriteNewFile(PosixPath(ansiPath), ShellLinkFileBytes(contents_));
+    }
+
+    // What the program never asks of a link.
+    HResult GetPath(char*, int, void*, std::uint32_t) override { return platform::kNotImplemented; }
+    HResult GetIDList(void**) override { return platform::kNotImplemented; }
+    HResult SetIDList(const void*) override { return platform::kNotImplemented; }
+    HResult GetDescription(char*, int) override { return platform::kNotImplemented; }
+    HResult SetDescription(const char*) override { return platform::kNotImplemented; }
+    HResult GetWorkingDirectory(char*, int) override { return platform::kNotImplemented; }
+    HResult SetWorkingDirectory(const char*) override { return platform::kNotImplemented; }
+    HResult GetArguments(char*, int) override { return platform::kNotImplemented; }
+    HResult SetArguments(const char*) override { return platform::kNotImplemented; }
+    HResult GetHotkey(std::uint16_t*) override { return platform::kNotImplemented; }
+    HResult SetHotkey(std::uint16_t) override { return platform::kNotImplemented; }
+    HResult GetShowCmd(int*) override { return platform::kNotImplemented; }
+    HResult SetShowCmd(int) override { return platform::kNotImplemented; }
+    HResult GetIconLocation(char*, int, int*) override { return platform::kNotImplemented; }
+    HResult SetRelativePath(const char*, std::uint32_t) override {
+        return platform::kNotImplemented;
+    }
+    HResult Resolve(platform::WindowHandle, std::uint32_t) override {
+        return platform::kNotImplemented;
+    }
+    HResult GetClassID(Guid* classId) override {
+        if (classId == nullptr) return platform::kNullPointer;
+        *classId = platform::kShellLinkClassId;
+        return platform::kOk;
+    }
+    HResult IsDirty() override { return platform::kOk; }
+    HResult Load(const char16_t*, std::uint32_t) override { return platform::kNotImplemented; }
+    HResult SaveCompleted(const char16_t*) override { return platform::kOk; }
+    HResult GetCurFile(char16_t**) override { return platform::kNotImplemented; }
+
+private:
+    ~ShellLinkObject() = default;
+
+    // A path the UTF-8 code page cannot convert, or longer than a Windows path, is refused.
+    static HResult SetText(const char* text, std::string* field) {
+        std::u16string wide;
+        if (text == nullptr || std::strlen(text) > kPathLimit ||
+            !platform::AnsiToWide(text, &wide)) {
+            return kInvalidArgument;
+        }
+        *field = PosixPath(text);
+        return platform::kOk;
+    }
+
+    std::uint32_t references_ = 1;
+    ShellLinkContents contents_;
+};
+
+}  // namespace
+
+HResult CreateShellLinkObject(const Guid& interfaceId, void** object) {
+    auto* link = new ShellLinkObject;
+    const HResult status = link->QueryInterface(interfaceId, object);
+    link->Release();  // the caller's reference, if any, keeps it
+    return status;
+}
+
+}  // namespace platform::posix_shell_link

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/com_objects.h"
+#include "platform/dialog.h"
+
+namespace platform {
+
+// IShellLinkA, every operation in its slot, so the table matches the shell's object. The
+// program sets only the target and the icon.
+class ShellLink : public ComUnknown {
+public:
+    virtual HResult GetPath(char* file, int fileSize, void* findData, std::uint32_t flags) = 0;
+    virtual HResult GetIDList(void** itemIdList) = 0;
+    virtual HResult SetIDList(const void* itemIdList) = 0;
+    virtual HResult GetDescription(char* description, int descriptionSize) = 0;
+    virtual HResult SetDescription(const char* description) = 0;
+    virtual HResult GetWorkingDirectory(char* folder, int folderSize) = 0;
+    virtual HResult SetWorkingDirectory(const char* folder) = 0;
+    virtual HResult GetArguments(char* arguments, int argumentsSize) = 0;
+    virtual HResult SetArguments(const char* arguments) = 0;
+    virtual HResult GetHotkey(std::uint16_t* hotkey) = 0;
+    virtual HResult SetHotkey(std::uint16_t hotkey) = 0;
+    virtual HResult GetShowCmd(int* showCommand) = 0;
+    virtual HResult SetShowCmd(int showCommand) = 0;
+    virtual HResult GetIconLocation(char* iconPath, int iconPathSize, int* iconIndex) = 0;
+    virtual HResult SetIconLocation(const char* iconPath, int iconIndex) = 0;
+    virtual HResult SetRelativePath(const char* relativePath, std::uint32_t reserved) = 0;
+    virtual HResult Resolve(WindowHandle window, std::uint32_t flags) = 0;
+    virtual HResult SetPath(const char* file) = 0;
+
+protected:
+    ~ShellLink() = default;
+};
+
+// IPersistFile, with IPersist's one operation first. Paths are UTF-16.
+class PersistFile : public ComUnknown {
+public:
+    virtual HResult GetClassID(Guid* classId) = 0;
+    virtual HResult IsDirty() = 0;
+    virtual HResult Load(const char16_t* path, std::uint32_t mode) = 0;
+    virtual HResult Save(const char16_t* path, std::int32_t remember) = 0;
+    virtual HResult SaveCompleted(const char16_t* path) = 0;
+    virtual HResult GetCurFile(char16_t** path) = 0;
+
+protected:
+    ~PersistFile() = default;
+};
+
+// What PersistFile::Save returns when a file of that name appeared since the caller looked:
+// HRESULT_FROM_WIN32(ERROR_FILE_EXISTS). The posix stand-in never replaces a file; the
+// Windows shell does, and never returns it.
+inline constexpr HResult kFileExistsStatus = static_cast<HResult>(0x80070050);
+
+inline constexpr Guid kShellLinkClassId{
+    0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr Guid kShellLinkInterfaceId{
+    0x000214EE, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr Guid kPersistFileInterfaceId{
+    0x0000010B, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+#include "setup/shortcut_maker.h"
+
+#include <charconv>
+#include <string>
+
+#include "common/fixed_text.h"
+#include "platform/file_system.h"
+#include "platform/resources.h"
+#include "platform/shell_folders.h"
+#include "platform/shell_link.h"
+#include "platform/text_conversion.h"
+#include "setup/setup_settings.h"
+#include "ui/module_handles.h"
+#include "ui/resource_ids.h"
+
+namespace {
+
+using platform::HResult;
+using ShortcutText = FixedText<platform::kShellPathSize>;
+
+constexpr HResult kNothingToDo = 1;
+// HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE): a cut path could name another file.
+constexpr HResult kPathTooLong = static_cast<HResult>(0x800700CE);
+// HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION)
+constexpr HResult kPathNotConvertible = static_cast<HResult>(0x80070459);
+
+struct ShortcutKind {
+    unsigned defaultNameStringId;
+    const char* fallbackName;
+};
+
+constexpr ShortcutKind kDesktopShortcut{DESKTOP_SHORTCUT_NAME_STRING, "autorun book"};
+constexpr ShortcutKind kOpenShortcut{OPEN_SHORTCUT_NAME_STRING, "Open autorun book"};
+
+// The candidate file names in turn: "base.lnk", then "base (0).lnk", "base (1).lnk" and
+// on, without end; false once a candidate would not fit a path.
+class ShortcutCandidates {
+public:
+    explicit ShortcutCandidates(const char* basePath) : basePath_(basePath) {}
+
+    bool Next(ShortcutText* candidate) {
+        std::string path = basePath_;
+        if (number_ < 0) {
+            path += ".lnk";
+        } else {
+            char digits[24];
+            const auto converted = std::to_chars(digits, digits + sizeof digits, number_);
+            path.append(" (").append(digits, converted.ptr).append(").lnk");
+        }
+        ++number_;
+        return candidate->Assign(path.c_str());
+    }
+
+private:
+    std::string basePath_;
+    long long number_ = -1;  // no number yet
+};
+
+// Saves the link under the first name no file or folder has. A name that another process
+// takes between the look and the save is passed over, when the platform reports it.
+HResult SaveUnderFreeName(platform::PersistFile& file, const char* folder, const char* name) {
+    ShortcutText basePath;
+    if (!basePath.Assign((std::string(folder) + '\\' + name).c_str())) return kPathTooLong;
+    ShortcutCandidates candidates(basePath.c_str());
+    for (;;) {
+        ShortcutText candidate;
+        if (!candidates.Next(&candidate)) return kPathTooLong;
+        if (platform::FileOrFolderExists(candidate.c_str())) continue;
+        std::u16string widePath;
+        if (!platform::AnsiToWide(candidate.c_str(), &widePath)) return kPathNotConvertible;
+        const HResult status = file.Save(widePath.c_str(), 1);
+        if (status != platform::kFileExistsStatus) return status;
+    }
+}
+
+// The given name, else the default name of the string table, else the English one.
+bool ShortcutName(const char* name, const ShortcutKind& kind, ShortcutText* shortcutName) {
+    if (*name != '\0') return shortcutName->Assign(name);
+    char loaded[platform::kShellPathSize];
+    if (platform::LoadStringResource(ResourceModule, kind.defaultNameStringId, loaded,
+                                     sizeof loaded) == 0) {
+        return shortcutName->Assign(kind.fallbackName);
+    }
+    return shortcutName->Assign(loaded);
+}
+
+HResult MakeShortcut(const char* folder, const char* targetPath, const char* name,
+                     const char* iconPath, const ShortcutKind& kind) {
+    platform::ComPointer<platform::ShellLink> link;
+    HResult status =
+        platform::CreateComObject(platform::kShellLinkClassId, platform::kInProcessServer,
+                                  platform::kShellLinkInterfaceId, link.Receive());
+    if (platform::Failed(status) || !link) return status;
+    platform::ComPointer<platform::PersistFile> file;  // released before the link
+    status = link->QueryInterface(platform::kPersistFileInterfaceId, file.Receive());
+    if (platform::Failed(status)) return status;
+
+    link->SetPath(targetPath);
+    if (*iconPath != '\0') link->SetIconLocation(iconPath, 0);
+    ShortcutText shortcutName;
+    if (!ShortcutName(name, kind, &shortcutName)) return kPathTooLong;
+    return SaveUnderFreeName(*file.get(), folder, shortcutName.c_str());
+}
+
+// The current user's desktop folder. On failure, status is the lookup's own, or 0 when
+// the lookup succeeded without giving a path.
+bool FindDesktopFolder(ShortcutText* folder, HResult* status) {
+    char path[platform::kShellPathSize] = "";
+    platform::OwnedItemIdList list;
+    *status = platform::GetSpecialFolderLocation(platform::kDesktopDirectoryFolder, list.Receive());
+    if (platform::Failed(*status)) return false;
+    *status = 0;
+    return list && platform::GetPathFromItemIdList(list.get(), path) && folder->Assign(path);
+}
+
+}  // namespace
+
+HResult CreateOpenShortcut(const char* targetPath, const char* name, const char* iconPath) {
+    if (*targetPath == '\0' || SetupSettings.InstallDirectory.empty()) return kNothingToDo;
+    return MakeShortcut(SetupSettings.InstallDirectory.c_str(), targetPath, name, iconPath,
+                        kOpenShortcut);
+}
+
+HResult CreateDesktopShortcut(const char* targetPath, const char* name, const char* iconPath) {
+    if (*targetPath == '\0') return kNothingToDo;
+    ShortcutText folder;
+    HResult status = 0;
+    if (!FindDesktopFolder(&folder, &status)) return status;
+    return MakeShortcut(folder.c_str(), targetPath, name, iconPath, kDesktopShortcut);
+}

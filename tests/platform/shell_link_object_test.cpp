@@ -1,0 +1,75 @@
+// The Linux shell link object: where it departs from the Windows shell, it never replaces a
+// file, so a name that another process takes after the caller looked stays theirs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/com.h"
+#include "platform/shell_link.h"
+#include "platform/text_conversion.h"
+#include "tests/support/link_reader.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+using platform::ComPointer;
+using platform::PersistFile;
+using platform::ShellLink;
+
+class ShellLinkObjectTest : public testing::Test {
+protected:
+    void SetUp() override {
+        platform::InitializeCom();
+        ASSERT_EQ(platform::CreateComObject(platform::kShellLinkClassId, platform::kInProcessServer,
+                                            platform::kShellLinkInterfaceId, link_.Receive()),
+                  platform::kOk);
+        ASSERT_EQ(link_->QueryInterface(platform::kPersistFileInterfaceId, file_.Receive()),
+                  platform::kOk);
+    }
+    void TearDown() override {
+        file_.Reset();
+        link_.Reset();
+        platform::UninitializeCom();
+    }
+
+    platform::HResult Save(const std::string& path) {
+        std::u16string wide;
+        EXPECT_TRUE(platform::AnsiToWide(path.c_str(), &wide));
+        return file_->Save(wide.c_str(), 1);
+    }
+
+    TemporaryFolder folder_;
+    ComPointer<ShellLink> link_;
+    ComPointer<PersistFile> file_;
+};
+
+TEST_F(ShellLinkObjectTest, ANameTakenMeanwhileIsReportedAndLeftAsItWas) {
+    const std::string path = folder_.File("livre Web.lnk");
+    WriteTextFile(path, "pris");
+    link_->SetPath(folder_.File("index.html").c_str());
+
+    EXPECT_EQ(Save(path), platform::kFileExistsStatus);
+    EXPECT_EQ(ReadTextFile(path), "pris");
+}
+
+TEST_F(ShellLinkObjectTest, WritesWhatTheProgramSetAndReportsWhyAFileCannotBeMade) {
+    const std::string target = folder_.File("index.html");
+    const std::string icon = folder_.File("livre.ico");
+    link_->SetPath(target.c_str());
+    link_->SetIconLocation(icon.c_str(), 0);
+    // The program's paths join with a backslash, which names a folder here.
+    EXPECT_EQ(Save(folder_.path().string() + "\\livre Web.lnk"), platform::kOk);
+    const LinkReading reading = ReadLinkWithLnkinfo(folder_.File("livre Web.lnk"));
+    EXPECT_EQ(reading.localPath, target) << reading.output;
+    EXPECT_EQ(reading.iconLocation, icon) << reading.output;
+
+    const platform::HResult kPathNotFound = static_cast<platform::HResult>(0x80070003);
+    EXPECT_EQ(Save(folder_.File("absent/livre Web.lnk")), kPathNotFound);
+}
+
+TEST_F(ShellLinkObjectTest, RefusesATargetTheCodePageCannotHold) {
+    EXPECT_TRUE(platform::Failed(link_->SetPath("/tmp/\xFF.html")));
+    EXPECT_TRUE(platform::Failed(link_->SetPath(std::string(260, 'a').c_str())));
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// Shortcuts made through the platform's shell link object: natively the stand-in's own
+// writer, under Wine the Windows shell's. Every shortcut made is read back with lnkinfo.
+#include "setup/shortcut_maker.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/com.h"
+#include "setup/setup_settings.h"
+#include "tests/support/link_reader.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/test_desktop.h"
+#include "tests/ui/built_resources.h"
+#include "ui/module_handles.h"
+
+namespace {
+
+using platform::HResult;
+
+constexpr HResult kMade = 0;
+constexpr HResult kNothingToDo = 1;
+constexpr char kOldContent[] = "ancien";
+
+std::vector<std::string> FileNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ShortcutMakerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResourceModule = BuiltProgramModule();
+        ResetSetupSettings();
+        SetupSettings.InstallDirectory.Assign(install_.path().string().c_str());
+        platform::InitializeCom();  // as the entry point does before any mode runs
+    }
+    void TearDown() override { platform::UninitializeCom(); }
+
+    std::string InstallFile(const std::string& name) const { return install_.File(name); }
+
+    // The link points at target and carries icon (none when empty), as lnkinfo reads it.
+    static void ExpectLink(const std::string& path, const std::string& target,
+                           const std::string& icon) {
+        const LinkReading reading = ReadLinkWithLnkinfo(path);
+        EXPECT_EQ(reading.localPath, target) << reading.output;
+        EXPECT_EQ(reading.iconLocation, icon) << reading.output;
+    }
+
+    TemporaryFolder install_;
+    TestDesktop desktop_{{"livre Web", "Lancer le livre Web", "autorun book"}};
+    const std::string target_ = install_.File("index.html");
+};
+
+struct NamingCase {
+    const char* label;
+    std::vector<std::string> files;    // there before, as files
+    std::vector<std::string> folders;  // there before, as folders
+    std::string made;
+};
+
+std::ostream& operator<<(std::ostream& out, const NamingCase& row) { return out << row.label; }
+
+class ShortcutNaming : public ShortcutMakerTest, public testing::WithParamInterface<NamingCase> {};
+
+TEST_P(ShortcutNaming, TakesTheFirstNameNothingHasAndChangesNothingThere) {
+    const NamingCase& row = GetParam();
+    std::vector<std::string> expected = {row.made};
+    for (const std::string& file : row.files) {
+        WriteTextFile(InstallFile(file), kOldContent);
+        expected.push_back(file);
+    }
+    for (const std::string& folder : row.folders) {
+        std::filesystem::create_directory(install_.path() / folder);
+        expected.push_back(folder);
+    }
+    std::sort(expected.begin(), expected.end());
+
+    EXPECT_EQ(CreateOpenShortcut(target_.c_str(), "livre Web", ""), kMade);
+
+    EXPECT_EQ(FileNames(install_.path()), expected);
+    for (const std::string& file : row.files)
+        EXPECT_EQ(ReadTextFile(InstallFile(file)), kOldContent);
+    ExpectLink(InstallFile(row.made), target_, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortcutNaming,
+    testing::Values(
+        NamingCase{"none", {}, {}, "livre Web.lnk"},
+        NamingCase{"plain name taken", {"livre Web.lnk"}, {}, "livre Web (0).lnk"},
+        NamingCase{"plain and zero taken",
+                   {"livre Web.lnk", "livre Web (0).lnk"},
+                   {},
+                   "livre Web (1).lnk"},
+        NamingCase{"gap at zero", {"livre Web.lnk", "livre Web (1).lnk"}, {}, "livre Web (0).lnk"},
+        NamingCase{"only zero taken", {"livre Web (0).lnk"}, {}, "livre Web.lnk"},
+        NamingCase{"a folder takes a name", {}, {"livre Web.lnk"}, "livre Web (0).lnk"},
+        NamingCase{
+            "no upper bound",
+            {"livre Web.lnk", "livre Web (0).lnk", "livre Web (1).lnk", "livre Web (2).lnk",
+             "livre Web (3).lnk", "livre Web (4).lnk", "livre Web (5).lnk", "livre Web (6).lnk",
+             "livre Web (7).lnk", "livre Web (8).lnk", "livre Web (9).lnk"},
+            {},
+            "livre Web (10).lnk"}),
+    [](const testing::TestParamInfo<NamingCase>& row) {
+        std::string name = row.param.label;
+        for (char& character : name) {
+            if (!std::isalnum(static_cast<unsigned char>(character))) character = '_';
+        }
+        return name;
+    });
+
+struct DefaultNameCase {
+    bool desktop;
+    bool withResources;
+    std::string made;
+};
+
+class ShortcutDefaultName : public ShortcutMakerTest,
+                            public testing::WithParamInterface<DefaultNameCase> {};
+
+TEST_P(ShortcutDefaultName, AnEmptyNameTakesTheStringTableNameOrTheEnglishOne) {
+    const DefaultNameCase& row = GetParam();
+    if (!row.withResources) ResourceModule = ModuleWithoutResources();
+    const std::string folder = row.desktop ? desktop_.path() : install_.path().string();
+    const auto before = FileNames(folder);
+
+    const HResult result = row.desktop ? CreateDesktopShortcut(target_.c_str(), "", "")
+                                       : CreateOpenShortcut(target_.c_str(), "", "");
+
+    EXPECT_EQ(result, kMade);
+    auto expected = before;
+    expected.push_back(row.made);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FileNames(folder), expected);
+    ExpectLink((std::filesystem::path(folder) / row.made).string(), target_, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShortcutDefaultName,
+                         testing::Values(DefaultNameCase{true, true, "livre Web.lnk"},
+                                         DefaultNameCase{false, true, "Lancer le livre Web.lnk"},
+                                         DefaultNameCase{true, false, "autorun book.lnk"},
+                                         DefaultNameCase{false, false, "Open autorun book.lnk"}));
+
+TEST_F(ShortcutMakerTest, AnEmptyTargetOrInstallDirectoryMakesNothing) {
+    const auto desktopBefore = desktop_.FileNames();
+    EXPECT_EQ(CreateDesktopShortcut("", "livre Web", ""), kNothingToDo);
+    EXPECT_EQ(CreateOpenShortcut("", "livre Web", ""), kNothingToDo);
+    SetupSettings.InstallDirectory.Clear();
+    EXPECT_EQ(CreateOpenShortcut(target_.c_str(), "livre Web", ""), kNothingToDo);
+
+    EXPECT_EQ(desktop_.FileNames(), desktopBefore);
+    EXPECT_TRUE(FileNames(install_.path()).empty());
+}
+
+TEST_F(ShortcutMakerTest, TheIconIsSetOnlyWhenGiven) {
+    const std::string icon = InstallFile("livre.ico");
+    EXPECT_EQ(CreateOpenShortcut(target_.c_str(), "avec", icon.c_str()), kMade);
+    EXPECT_EQ(CreateOpenShortcut(target_.c_str(), "sans", ""), kMade);
+    EXPECT_EQ(CreateDesktopShortcut(target_.c_str(), "livre Web", icon.c_str()), kMade);
+
+    ExpectLink(InstallFile("avec.lnk"), target_, icon);
+    ExpectLink(InstallFile("sans.lnk"), target_, "");
+    ExpectLink((std::filesystem::path(desktop_.path()) / "livre Web.lnk").string(), target_, icon);
+}
+
+TEST_F(ShortcutMakerTest, AMissingTargetOrIconIsLinkedAllTheSame) {
+    const std::string target = InstallFile("absent.html");
+    const std::string icon = InstallFile("absent.ico");
+    EXPECT_EQ(CreateOpenShortcut(target.c_str(), "livre Web", icon.c_str()), kMade);
+    EXPECT_EQ(FileNames(install_.path()), std::vector<std::string>{"livre Web.lnk"});
+}
+
+// A path of 259 characters is the longest there is; a longer one is never made in cut form.
+TEST_F(ShortcutMakerTest, APathPastTheLimitIsNotMade) {
+    const std::string folder = install_.path().string();
+    const std::size_t longestName = 259 - folder.size() - 1 - 4;  // separator and ".lnk"
+    const std::string longest(longestName, 'n');
+    const std::string tooLong(longestName + 1, 'n');
+
+    EXPECT_NE(CreateOpenShortcut(target_.c_str(), tooLong.c_str(), ""), kMade);
+    EXPECT_TRUE(FileNames(install_.path()).empty());
+
+    EXPECT_EQ(CreateOpenShortcut(target_.c_str(), longest.c_str(), ""), kMade);
+    ExpectLink(InstallFile(longest + ".lnk"), target_, "");
+    // Its first numbered name, "... (0).lnk", would pass the limit in turn.
+    EXPECT_NE(CreateOpenShortcut(target_.c_str(), longest.c_str(), ""), kMade);
+    EXPECT_EQ(FileNames(install_.path()), std::vector<std::string>{longest + ".lnk"});
+}
+
+}  // namespace
