@@ -1,36 +1,111 @@
 #!/usr/bin/env bash
-# Builds the Linux program and runs it as a self-extracting book does before extraction:
-# a consent run on the sample book's parameters file. The consent dialog shows on the
-# terminal; without one, a dialog script accepts. Then it shows the exit code, the run
-# report and what the run stored in the registry hive.
+# Builds the Linux program and runs it on the sample book as a self-extracting book does:
+# a consent run before the extraction, then the extraction (a copy of the book's files
+# into a fresh install folder), then a setup run. Each dialog shows on the terminal; with
+# no terminal a dialog script answers it. Then it shows what the two runs made.
+#
+#   run-sample.sh          everything in a demo folder, build/sample: the registry hives,
+#                          the desktop and the install folder; opening the book prints
+#                          the path instead of starting a browser
+#   run-sample.sh --real   the user's own registry hives and desktop, and xdg-open
+#
+# Dialog scripts (actions separated by ";"), used when there is no terminal:
+#   WEBBOOK_SAMPLE_CONSENT   default: click 1001; click 1   (accept; 1002 declines)
+#   WEBBOOK_SAMPLE_SETUP     default: click 1             (Finish with both options on)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+real=false
+case "${1:-}" in
+  "") ;;
+  --real) real=true ;;
+  *) echo "usage: $0 [--real]" >&2; exit 2 ;;
+esac
 
 scripts/ensure-packages.sh native
 cmake --preset native >/dev/null
 cmake --build --preset native --target webbook-autorun >/dev/null
+program="$PWD/build/native/webbook-autorun"
+book=samples/sample-book
 
-sample=build/sample
-mkdir -p "$sample"
-export WEBBOOK_REGISTRY_DIR="$PWD/$sample/registry"
-report="$sample/report.ini"
-parameters=samples/sample-book/parameters.ini
-rm -f "$report"
-
-if [ -t 0 ] && [ -t 1 ]; then
-  echo "The consent dialog follows: Tab and arrows move, Space chooses, Enter continues."
-  read -r -p "Press Enter to start. " _
+demo="$PWD/build/sample"
+mkdir -p "$demo"
+install="$demo/install"
+rm -rf "$install"
+if $real; then
+  unset WEBBOOK_REGISTRY_DIR WEBBOOK_DESKTOP_DIR WEBBOOK_OPEN_COMMAND
 else
-  export WEBBOOK_DIALOGS="click 1001; click 1"
-  echo "No terminal: the dialog script \"$WEBBOOK_DIALOGS\" answers the dialog."
+  export WEBBOOK_REGISTRY_DIR="$demo/registry"
+  export WEBBOOK_DESKTOP_DIR="$demo/desktop"
+  export WEBBOOK_OPEN_COMMAND="$PWD/scripts/demo-open.sh"
+  export WEBBOOK_DEMO_OPENED="$demo/opened.txt"
+  mkdir -p "$WEBBOOK_DESKTOP_DIR"
+  rm -f "$WEBBOOK_DEMO_OPENED"
 fi
+terminal=false
+[ -t 0 ] && [ -t 1 ] && terminal=true
 
-echo "\$ webbook-autorun -parametersfilepath $parameters -rtpfilename $report"
-status=0
-build/native/webbook-autorun -parametersfilepath "$parameters" -rtpfilename "$report" || status=$?
-echo "exit code: $status"
-echo "run report ($report):"
-cat "$report"
+# run STEP DIALOG-SCRIPT HELP ARGUMENTS...: one run of the program, as the book starts it.
+run() {
+  local step=$1 script=$2 help=$3
+  shift 3
+  local report="$demo/$step-report.ini"
+  rm -f "$report"
+  echo
+  echo "== $step run"
+  if $terminal; then
+    echo "The dialog follows: $help"
+    read -r -p "Press Enter to start. " _
+  else
+    export WEBBOOK_DIALOGS="$script"
+    echo "No terminal: the dialog script \"$script\" answers the dialog."
+  fi
+  echo "\$ webbook-autorun $* -rtpfilename $report"
+  local status=0
+  "$program" "$@" -rtpfilename "$report" || status=$?
+  echo "exit code: $status; run report: $(tr -d '\r' <"$report" | paste -sd ' ')"
+}
+
+run consent "${WEBBOOK_SAMPLE_CONSENT:-click 1001; click 1}" \
+  "Tab and arrows move, Space chooses, Enter continues." \
+  -parametersfilepath "$book/consent.ini"
+
 echo
-echo "registry ($WEBBOOK_REGISTRY_DIR/HKEY_CURRENT_USER.reg):"
-cat "$WEBBOOK_REGISTRY_DIR/HKEY_CURRENT_USER.reg"
+echo "== extraction: the book's files into $install"
+mkdir -p "$install"
+cp "$book"/book/* "$install/"
+
+run setup "${WEBBOOK_SAMPLE_SETUP:-click 1}" \
+  "Tab moves, Space toggles an option, typing edits the name, Enter finishes." \
+  -parametersfilepath "$book/setup.ini" -installdirectory "$install"
+
+echo
+echo "== what the two runs made"
+registry="${WEBBOOK_REGISTRY_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/webbook-autorun/registry}"
+echo "-- registry, $registry/HKEY_CURRENT_USER.reg (the reader identifier, the referral entry"
+echo "   with \"Install Directory\"):"
+tr -d '\r' <"$registry/HKEY_CURRENT_USER.reg"
+echo "-- registry, $registry/HKEY_CLASSES_ROOT.reg (the book file type):"
+tr -d '\r' <"$registry/HKEY_CLASSES_ROOT.reg"
+echo "-- the reader script, $install/lecteur.js (CR LF line ends):"
+tr -d '\r' <"$install/lecteur.js"
+echo "-- the import marker, $install/import.7xe: $(wc -c <"$install/import.7xe") byte(s)"
+desktop="${WEBBOOK_DESKTOP_DIR:-}"
+if [ -z "$desktop" ]; then
+  desktop=$(xdg-user-dir DESKTOP 2>/dev/null || echo "$HOME/Desktop")
+fi
+for shortcut in "$install"/*.lnk "$desktop"/*.lnk; do
+  [ -e "$shortcut" ] || continue
+  echo "-- shortcut $shortcut"
+  if command -v lnkinfo >/dev/null; then
+    lnkinfo "$shortcut" | grep -E 'Local path|Icon location' || true
+  else
+    echo "   (install liblnk-utils to read it back with lnkinfo)"
+  fi
+done
+if ! $real; then
+  # The open command runs detached: give it a moment.
+  for _ in $(seq 20); do [ -s "$WEBBOOK_DEMO_OPENED" ] && break; sleep 0.1; done
+  echo "-- opened (what a browser would have shown):"
+  cat "$WEBBOOK_DEMO_OPENED" 2>/dev/null || echo "   nothing"
+fi

@@ -8,6 +8,7 @@
 
 #include "platform/posix/hive_file.h"
 #include "platform/registry.h"
+#include "tests/benchmarks/book_hive.h"
 #include "tests/hive/hive_test_support.h"
 #include "tests/support/temporary_folder.h"
 
@@ -15,29 +16,7 @@ namespace {
 
 using namespace platform;
 
-std::string BookPath(std::int64_t book) {
-    return "Software\\Lirado\\UserData\\Referrals\\book" + std::to_string(book);
-}
-
-// Written directly: filling it through the store would rewrite the file once per value.
-void WriteBookHive(const std::string& path, std::int64_t books) {
-    hive::Hive hive("HKEY_CURRENT_USER");
-    const std::string timeStamp("\xea\x07\x0c\x00\x06\x00\x0c\x00\x10\x00\x2a\x00\x3b\x00\xff\x03",
-                                16);
-    for (std::int64_t book = 0; book < books; ++book) {
-        bool created = false;
-        hive::Key* key = hive.Create(hive::SplitKeyPath(BookPath(book)), &created);
-        key->SetValue("UserID", kRegistryString,
-                      std::string("{3F2504E0-4F89-11D3-9A0C-0305E82C3301}\0", 39));
-        key->SetValue("LiradoSKU", kRegistryString, std::string("LIR-2041-FR\0", 12));
-        key->SetValue("PartnerID", kRegistryString, std::string("partner-77\0", 11));
-        key->SetValue("TimeStamp", kRegistryBinary, timeStamp);
-        key->SetValue("ReaderTrack", kRegistryDword, DwordBytes(1));
-        key->SetValue("Install Directory", kRegistryString,
-                      "/home/reader/Livres/book" + std::to_string(book) + '\0');
-    }
-    WriteTextFile(path, hive::WriteHive(hive));
-}
+std::string BookPath(std::int64_t book) { return BenchmarkBookPath(book); }
 
 struct BookHive {
     explicit BookHive(std::int64_t books) {
