@@ -70,6 +70,7 @@ start() {
     }
     wineserver -w
   fi
+  keep_shell_folders_inside_prefix
   setsid wineserver -p </dev/null >/dev/null 2>&1 || true
   # The first program to run starts Wine's own services, which live as long as the
   # server and keep the output they inherited: start them here, detached.
@@ -77,6 +78,18 @@ start() {
   # Xvfb has no window manager: unmanaged windows close at once instead of after a
   # two-second wait for one.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
+}
+
+# Wine links the prefix's desktop and document folders to the user's own home folder.
+# Tests make shortcuts on the desktop: give each such folder a real one inside the prefix.
+keep_shell_folders_inside_prefix() {
+  local folder
+  for folder in "$prefix"/drive_c/users/*/*; do
+    if [ -L "$folder" ]; then
+      rm "$folder"
+      mkdir "$folder"
+    fi
+  done
 }
 
 stop_quietly() {
