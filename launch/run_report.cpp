@@ -1,11 +1,12 @@
 #include "launch/run_report.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "platform/profile.h"
 
 void WriteRunReport(const char* path, int exitCode) {
-    char text[256];
-    std::snprintf(text, sizeof text, "%d", exitCode);
+    // Decimal with a leading minus when negative, as "%d" writes it, without the printf engine.
+    char text[16];
+    *std::to_chars(text, text + sizeof text - 1, exitCode).ptr = '\0';
     platform::WriteProfileEntry("ADRTP", "ExitCode", text, path);
 }

@@ -8,10 +8,14 @@ bool AnsiToWide(const char* text, std::u16string* wide) {
     wide->clear();
     const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
     if (length <= 0) return false;
-    std::wstring buffer(static_cast<std::size_t>(length), L'\0');
-    if (MultiByteToWideChar(CP_ACP, 0, text, -1, buffer.data(), length) != length) return false;
-    buffer.resize(static_cast<std::size_t>(length - 1));
-    wide->assign(buffer.begin(), buffer.end());
+    // UTF-16 in place: std::wstring would link the library's whole wide-string instance.
+    wide->resize(static_cast<std::size_t>(length));
+    if (MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<wchar_t*>(wide->data()),
+                            length) != length) {
+        wide->clear();
+        return false;
+    }
+    wide->resize(static_cast<std::size_t>(length - 1));
     return true;
 }
 

@@ -3,7 +3,12 @@
 #include <string>
 #include <vector>
 
-// The built webbook-autorun program, which sits beside the test programs.
+// The environment variable that points the process-level tests at another program, such
+// as the shipped Windows file: a path, taken from the test programs' folder when relative.
+inline constexpr char kTestProgramVariable[] = "WEBBOOK_TEST_PROGRAM";
+
+// The program under test: the one that kTestProgramVariable names, else the test build of
+// webbook-autorun, which sits beside the test programs.
 std::string ProgramPath();
 
 // Runs the program with these arguments, as a user would start it on this platform

@@ -1,13 +1,15 @@
 #include "tests/support/program_runner.h"
 
-#include <filesystem>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "tests/support/posix/program_process.h"
+#include "tests/support/test_environment.h"
 
 std::string ProgramPath() {
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "webbook-autorun")
-        .string();
+    const char* chosen = std::getenv(kTestProgramVariable);
+    if (chosen == nullptr || *chosen == '\0') return TestProgramFolder() + "webbook-autorun";
+    return chosen[0] == '/' ? chosen : TestProgramFolder() + chosen;
 }
 
 int RunProgram(const std::vector<std::string>& arguments) {

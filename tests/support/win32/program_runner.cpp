@@ -2,15 +2,21 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
+#include "tests/support/test_environment.h"
 #include "tests/tools/dialog_driver/owned_handle.h"
 
 std::string ProgramPath() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, length);
-    return folder.substr(0, folder.find_last_of('\\') + 1) + "webbook-autorun.exe";
+    const char* chosen = std::getenv(kTestProgramVariable);
+    if (chosen == nullptr || *chosen == '\0') return TestProgramFolder() + "webbook-autorun.exe";
+    // Windows loads a library only by a path with backslashes.
+    std::string path = chosen;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    const bool absolute = (path.size() >= 2 && path[1] == ':') || path.front() == '\\';
+    return absolute ? path : TestProgramFolder() + path;
 }
 
 int RunProgram(const std::vector<std::string>& arguments) {
