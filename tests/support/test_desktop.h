@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The desktop folder where the program makes the desktop shortcut, clear of the test's
+// shortcuts at its start and end: on posix a fresh folder named by WEBBOOK_DESKTOP_DIR, on
+// Windows the user's own desktop (under Wine, the test prefix's), where the shortcuts
+// named after baseNames ("name.lnk", "name (N).lnk") are removed before and after.
+class TestDesktop {
+public:
+    explicit TestDesktop(std::vector<std::string> baseNames);
+    ~TestDesktop();
+    TestDesktop(const TestDesktop&) = delete;
+    TestDesktop& operator=(const TestDesktop&) = delete;
+
+    // The path of "name.lnk" there, in the platform's own form.
+    std::string Shortcut(const std::string& name) const;
+    // The file names of the test's shortcuts found there, sorted.
+    std::vector<std::string> Shortcuts() const;
+
+private:
+    void RemoveShortcuts() const;
+    bool IsTestShortcut(const std::string& fileName) const;
+
+    std::string folder_;
+    std::vector<std::string> baseNames_;
+};
