@@ -1,5 +1,6 @@
 #include "platform/shell_execute.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,9 +27,13 @@ const char* OpenCommand() {
     return command != nullptr && *command != '\0' ? command : kDefaultOpenCommand;
 }
 
-// Starts the command with its one argument, in a session of its own and with every
-// signal as a new program has it. Returns 0, or the error that kept it from starting.
+// Starts the command with its one argument, in a session of its own, with every signal
+// as a new program has it and no terminal input to take. Returns 0, or the error that
+// kept it from starting.
 int SpawnInOwnSession(const char* command, const std::string& argument) {
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return ENOMEM;
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawnattr_t attributes;
     if (posix_spawnattr_init(&attributes) != 0) return ENOMEM;
     sigset_t none;
@@ -42,8 +47,9 @@ int SpawnInOwnSession(const char* command, const std::string& argument) {
     char* const arguments[] = {const_cast<char*>(command), const_cast<char*>(argument.c_str()),
                                nullptr};
     pid_t started = 0;
-    const int error = posix_spawnp(&started, command, nullptr, &attributes, arguments, environ);
+    const int error = posix_spawnp(&started, command, &actions, &attributes, arguments, environ);
     posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
     return error;
 }
 

@@ -25,18 +25,16 @@ protected:
 };
 
 TEST_F(PosixOpening, StartsTheCommandDetachedAndDoesNotWaitForIt) {
-    // Notes its argument, its process id and its session a while after it started.
+    // Notes, a while after it started, its argument, its process id, its session and its
+    // standard input, in the file named after it.
     const std::string opener = folder_.File("slow_opener");
-    const std::string record = folder_.File("record");
-    WriteTextFile(opener,
-                  "#!/bin/sh\n"
-                  "sleep 1\n"
-                  "read -r pid comm state ppid pgrp session rest < /proc/$$/stat\n"
-                  "printf '%s\\n%s %s\\n' \"$1\" $$ \"$session\" > '" +
-                      record +
-                      ".part'\n"
-                      "mv '" +
-                      record + ".part' '" + record + "'\n");
+    const std::string record = opener + ".record";
+    WriteTextFile(opener, R"script(#!/bin/sh
+sleep 1
+read -r pid comm state ppid pgrp session rest < /proc/$$/stat
+printf '%s\n%s %s %s\n' "$1" $$ "$session" "$(readlink /proc/$$/fd/0)" > "$0.part"
+mv "$0.part" "$0.record"
+)script");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     SetTestVariable("WEBBOOK_OPEN_COMMAND", opener);
 
@@ -57,10 +55,12 @@ TEST_F(PosixOpening, StartsTheCommandDetachedAndDoesNotWaitForIt) {
     std::getline(lines, argument);
     long pid = 0;
     long session = -1;
-    lines >> pid >> session;
+    std::string input;
+    lines >> pid >> session >> input;
     EXPECT_EQ(argument, "livres/Mon livre/index.html");  // backslashes read as separators
     EXPECT_GT(pid, 0);
     EXPECT_EQ(session, pid) << "the command leads a session of its own";
+    EXPECT_EQ(input, "/dev/null");
 }
 
 TEST_F(PosixOpening, ACommandThatCannotBeStartedIsNamedOnStderr) {
