@@ -9,6 +9,7 @@
 #include "launch/launch_settings.h"
 #include "settings/option_scanner.h"
 #include "settings/parameters_file_reader.h"
+#include "setup/setup_mode.h"
 
 LaunchSettingsRecord LaunchSettings;
 
@@ -40,11 +41,14 @@ int Launcher::Run(const char* commandLine) {
             ConsentMode mode;
             return mode.Run(commandLine);
         }
+        case kSetupMode: {
+            SetupMode mode;
+            return mode.Run(commandLine);
+        }
         case kIdleMode: {
             IdleMode mode;
             return mode.Run(commandLine);
         }
-        case kSetupMode:  // setup mode joins the dispatch with its run
         default:
             return 0;
     }

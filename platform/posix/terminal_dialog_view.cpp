@@ -410,10 +410,11 @@ private:
         std::vector<std::string> header = {
             CenteringMargin(host_->Title(), width) + kBold + host_->Title() + kPlain,
             Repeated("═", width)};
+        // Escape still sends the cancel command, but no dialog of the program acts on it:
+        // the help offers only the keys that do something.
         const ControlState* button = DefaultButton();
         const std::string help = "Tab, flèches : déplacer  Espace : cocher  Entrée : " +
-                                 (button != nullptr ? button->text : std::string("valider")) +
-                                 "  Échap : annuler";
+                                 (button != nullptr ? button->text : std::string("valider"));
         std::vector<std::string> footer = {Repeated("─", width),
                                            std::string(kDim) + Leading(help, width) + kPlain};
 

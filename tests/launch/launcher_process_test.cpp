@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/profile.h"
+#include "tests/support/dialog_run.h"
+#include "tests/support/program_registry.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temporary_folder.h"
 
@@ -22,6 +24,8 @@ struct LaunchCase {
     const char* reportedExitCode;  // the report's "ExitCode"; nullptr: no report file
     // About the rebuild of an argument list, which Windows, handed one text, never makes.
     bool argumentListOnly = false;
+    // Setup mode runs: its dialog shows, and is finished with neither option.
+    bool setupRuns = false;
 };
 
 std::string ReadExitCode(const std::string& reportPath) {
@@ -50,7 +54,16 @@ TEST_P(LauncherProcess, ExitsAndReportsAsTheCallerExpects) {
                                                          : argument);
     }
 
-    EXPECT_EQ(RunProgram(arguments), launch.exitCode);
+    if (launch.setupRuns) {
+        const ProgramRegistry registry;
+        const DialogRun run = RunProgramWithDialog(arguments, "click 1004; click 1007; click 1");
+        EXPECT_EQ(run.exitCode, launch.exitCode);
+        EXPECT_EQ(run.errors, "");
+        ASSERT_FALSE(run.snapshots.empty()) << "setup mode did not run";
+        EXPECT_EQ(run.snapshots[0][0], "dialog \"Fin de l'extraction\"");
+    } else {
+        EXPECT_EQ(RunProgram(arguments), launch.exitCode);
+    }
     if (launch.reportedExitCode == kNoReport) {
         EXPECT_FALSE(std::filesystem::exists(report));
     } else {
@@ -67,6 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchCase{"Empty", {}, nullptr, 1, kNoReport},
         LaunchCase{"ReportOnly", {"-rtpfilename", "{report}"}, nullptr, 1, "0"},
         LaunchCase{"Idle", {"-mode", "3", "-rtpfilename", "{report}"}, nullptr, 1, "0"},
+        LaunchCase{
+            "Setup", {"-mode", "2", "-rtpfilename", "{report}"}, nullptr, 1, "0", false, true},
+        // The number ends at the first character that is no digit.
+        LaunchCase{"SetupWithATrailingLetter", {"-mode", "2x"}, nullptr, 1, kNoReport, false, true},
+        LaunchCase{"SetupWithALeadingZero", {"-mode", "02"}, nullptr, 1, kNoReport, false, true},
+        LaunchCase{"SetupWithAPlusSign", {"-mode", "+2"}, nullptr, 1, kNoReport, false, true},
         LaunchCase{"UnknownMode", {"-mode", "7"}, nullptr, 0, kNoReport},
         LaunchCase{"NotANumber", {"-mode", "abc"}, nullptr, 0, kNoReport},
         LaunchCase{"UpperCaseOption", {"-MODE", "7"}, nullptr, 0, kNoReport},

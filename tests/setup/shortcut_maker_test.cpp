@@ -130,7 +130,7 @@ class ShortcutDefaultName : public ShortcutMakerTest,
 TEST_P(ShortcutDefaultName, AnEmptyNameTakesTheStringTableNameOrTheEnglishOne) {
     const DefaultNameCase& row = GetParam();
     if (!row.withResources) ResourceModule = ModuleWithoutResources();
-    const std::string folder = row.desktop ? desktop_.path() : install_.path().string();
+    const std::string folder = row.desktop ? desktop_.folder() : install_.path().string();
     const auto before = FileNames(folder);
 
     const HResult result = row.desktop ? CreateDesktopShortcut(target_.c_str(), "", "")
@@ -151,13 +151,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShortcutDefaultName,
                                          DefaultNameCase{false, false, "Open autorun book.lnk"}));
 
 TEST_F(ShortcutMakerTest, AnEmptyTargetOrInstallDirectoryMakesNothing) {
-    const auto desktopBefore = desktop_.FileNames();
+    const auto desktopBefore = desktop_.Shortcuts();
     EXPECT_EQ(CreateDesktopShortcut("", "livre Web", ""), kNothingToDo);
     EXPECT_EQ(CreateOpenShortcut("", "livre Web", ""), kNothingToDo);
     SetupSettings.InstallDirectory.Clear();
     EXPECT_EQ(CreateOpenShortcut(target_.c_str(), "livre Web", ""), kNothingToDo);
 
-    EXPECT_EQ(desktop_.FileNames(), desktopBefore);
+    EXPECT_EQ(desktop_.Shortcuts(), desktopBefore);
     EXPECT_TRUE(FileNames(install_.path()).empty());
 }
 
@@ -169,7 +169,8 @@ TEST_F(ShortcutMakerTest, TheIconIsSetOnlyWhenGiven) {
 
     ExpectLink(InstallFile("avec.lnk"), target_, icon);
     ExpectLink(InstallFile("sans.lnk"), target_, "");
-    ExpectLink((std::filesystem::path(desktop_.path()) / "livre Web.lnk").string(), target_, icon);
+    ExpectLink((std::filesystem::path(desktop_.folder()) / "livre Web.lnk").string(), target_,
+               icon);
 }
 
 TEST_F(ShortcutMakerTest, AMissingTargetOrIconIsLinkedAllTheSame) {

@@ -2,28 +2,43 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 
-std::vector<std::string> TestDesktop::FileNames() const {
+std::string TestDesktop::Shortcut(const std::string& name) const {
+    return (std::filesystem::path(folder_) / (name + ".lnk")).string();
+}
+
+std::vector<std::string> TestDesktop::Shortcuts() const {
     std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(path_, error)) {
-        names.push_back(entry.path().filename().string());
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (IsTestShortcut(name)) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
-void TestDesktop::RemoveTestShortcuts() const {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(path_, error)) {
-        const std::string file = entry.path().filename().string();
-        for (const std::string& name : shortcutNames_) {
-            const bool plain = file == name + ".lnk";
-            const bool numbered = file.rfind(name + " (", 0) == 0 &&
-                                  file.size() > name.size() + 6 &&
-                                  file.compare(file.size() - 5, 5, ").lnk") == 0;
-            if (plain || numbered) std::filesystem::remove(entry.path(), error);
+void TestDesktop::RemoveShortcuts() const {
+    for (const std::string& name : Shortcuts()) {
+        std::error_code ignored;
+        std::filesystem::remove(std::filesystem::path(folder_) / name, ignored);
+    }
+}
+
+bool TestDesktop::IsTestShortcut(const std::string& fileName) const {
+    const std::string extension = ".lnk";
+    if (fileName.size() < extension.size() ||
+        fileName.compare(fileName.size() - extension.size(), extension.size(), extension) != 0) {
+        return false;
+    }
+    const std::string stem = fileName.substr(0, fileName.size() - extension.size());
+    for (const std::string& baseName : baseNames_) {
+        if (stem == baseName) return true;
+        // "name (N)"
+        if (stem.size() > baseName.size() + 3 && stem.compare(0, baseName.size(), baseName) == 0 &&
+            stem.compare(baseName.size(), 2, " (") == 0 && stem.back() == ')') {
+            return true;
         }
     }
+    return false;
 }

@@ -3,25 +3,28 @@
 #include <string>
 #include <vector>
 
-// The desktop folder the program sees during a test. Natively a fresh temporary folder that
-// WEBBOOK_DESKTOP_DIR names while the object lives; under Wine the test prefix's own
-// desktop, from which the shortcuts of the given names ("name.lnk", "name (N).lnk") are
-// removed before and after, and nothing else.
+// The desktop folder where the program makes the desktop shortcut, clear of the test's
+// shortcuts at its start and end: on posix a fresh folder named by WEBBOOK_DESKTOP_DIR, on
+// Windows the user's own desktop (under Wine, the test prefix's), where the shortcuts
+// named after baseNames ("name.lnk", "name (N).lnk") are removed before and after.
 class TestDesktop {
 public:
-    explicit TestDesktop(std::vector<std::string> shortcutNames);
+    explicit TestDesktop(std::vector<std::string> baseNames);
     ~TestDesktop();
     TestDesktop(const TestDesktop&) = delete;
     TestDesktop& operator=(const TestDesktop&) = delete;
 
     // The folder, in the platform's own form.
-    const std::string& path() const { return path_; }
-    // The files in it, sorted.
-    std::vector<std::string> FileNames() const;
+    const std::string& folder() const { return folder_; }
+    // The path of "name.lnk" there, in the platform's own form.
+    std::string Shortcut(const std::string& name) const;
+    // The file names of the test's shortcuts found there, sorted.
+    std::vector<std::string> Shortcuts() const;
 
 private:
-    void RemoveTestShortcuts() const;
+    void RemoveShortcuts() const;
+    bool IsTestShortcut(const std::string& fileName) const;
 
-    std::vector<std::string> shortcutNames_;
-    std::string path_;
+    std::string folder_;
+    std::vector<std::string> baseNames_;
 };

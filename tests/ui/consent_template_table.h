@@ -1,16 +1,9 @@
 #pragma once
 
-#include <cstdint>
+#include "tests/ui/expected_control.h"
 
 // The consent dialog's template, control by control in creation order, as the program's
-// resources must hold it.
-struct ExpectedControl {
-    int id;
-    const char* className;
-    std::uint32_t style;
-    int x, y, width, height;
-    const char* text;  // nullptr: the privacy line, whose wording is checked on its own
-};
+// resources must hold it. The privacy line's wording is checked on its own.
 
 inline constexpr ExpectedControl kConsentControls[] = {
     {1, "BUTTON", 0x50010001, 120, 280, 60, 15, "Continuer"},

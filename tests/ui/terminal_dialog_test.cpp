@@ -107,7 +107,7 @@ protected:
             unsetenv("WEBBOOK_DIALOGS");
             _exit(static_cast<int>(showDialog() & 0xFF));
         }
-        WaitForScreen("Échap");
+        WaitForScreen("Entrée : ");
     }
 
     // Reads what the child draws until text shows, or gives up after a few seconds.
@@ -175,6 +175,9 @@ TEST_F(TerminalDialog, KeysMoveChooseCancelAndPressTheDefaultButton) {
     });
     EXPECT_NE(screen_.find("Utilisation du livre Web et confidentialité"), std::string::npos);
     EXPECT_NE(screen_.find("( ) Oui, je l'accepte."), std::string::npos);
+    // The help names the keys that act; Escape, which the dialog ignores, is no way out.
+    EXPECT_NE(screen_.find("Entrée : Continuer"), std::string::npos);
+    EXPECT_EQ(screen_.find("Échap"), std::string::npos);
     Press("\r");      // Continue is disabled: nothing
     Press("\x1b[B");  // scrolls the notice, which has the focus
     Press("\t");      // yes

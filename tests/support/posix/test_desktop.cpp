@@ -3,23 +3,20 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <utility>
 
-namespace {
+#include "tests/support/test_environment.h"
 
-constexpr char kDesktopVariable[] = "WEBBOOK_DESKTOP_DIR";
-
-}  // namespace
-
-TestDesktop::TestDesktop(std::vector<std::string> shortcutNames)
-    : shortcutNames_(std::move(shortcutNames)) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "webbook-desktop-XXXXXX");
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    setenv(kDesktopVariable, path_.c_str(), 1);
+TestDesktop::TestDesktop(std::vector<std::string> baseNames) : baseNames_(std::move(baseNames)) {
+    char pattern[] = "/tmp/webbook_desktop_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot create a desktop folder");
+    folder_ = pattern;
+    SetTestVariable("WEBBOOK_DESKTOP_DIR", folder_);
 }
 
 TestDesktop::~TestDesktop() {
-    unsetenv(kDesktopVariable);
-    std::error_code error;
-    if (!path_.empty()) std::filesystem::remove_all(path_, error);
+    ClearTestVariable("WEBBOOK_DESKTOP_DIR");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
 }

@@ -1,17 +1,20 @@
 #include "tests/support/test_desktop.h"
 
 #include <windows.h>
+
 #include <shlobj.h>
 
+#include <stdexcept>
 #include <utility>
 
-TestDesktop::TestDesktop(std::vector<std::string> shortcutNames)
-    : shortcutNames_(std::move(shortcutNames)) {
-    char folder[MAX_PATH] = "";
-    if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, folder))) {
-        path_ = folder;
+TestDesktop::TestDesktop(std::vector<std::string> baseNames) : baseNames_(std::move(baseNames)) {
+    char folder[MAX_PATH];
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT,
+                                folder))) {
+        throw std::runtime_error("the shell gives no desktop folder");
     }
-    RemoveTestShortcuts();
+    folder_ = folder;
+    RemoveShortcuts();
 }
 
-TestDesktop::~TestDesktop() { RemoveTestShortcuts(); }
+TestDesktop::~TestDesktop() { RemoveShortcuts(); }

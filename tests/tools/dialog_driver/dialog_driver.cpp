@@ -260,4 +260,18 @@ std::string CloseWithCloseBox(HWND dialog) {
     return {};
 }
 
+std::string PressAltF4(HWND dialog) {
+    // One press of F4 (scan code 0x3E) while Alt is held: the context code, bit 29, says
+    // Alt is down; the release also sets the previous state and transition bits.
+    const LPARAM press = 1 | (0x3E << 16) | (1 << 29);
+    const LPARAM release = press | (1 << 30) | (static_cast<LPARAM>(1) << 31);
+    if (!Send(dialog, WM_SYSKEYDOWN, VK_F4, press) || !Send(dialog, WM_SYSKEYUP, VK_F4, release)) {
+        return NotAnswering("Alt+F4");
+    }
+    // The default handling posts the close command, which the dialog manager turns into
+    // a posted cancel command: let both arrive before anything else does.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return {};
+}
+
 }  // namespace dialog_driver

@@ -79,5 +79,8 @@ std::string Click(HWND dialog, int controlId);
 std::string TypeText(HWND dialog, int controlId, const std::string& text);
 std::string SendCancel(HWND dialog);         // the IDCANCEL command, as Escape sends it
 std::string CloseWithCloseBox(HWND dialog);  // SC_CLOSE, as the close box and Alt+F4 send it
+// The Alt+F4 keystroke itself, as the keyboard delivers it; the window manager of the
+// dialog turns it into the close command. Returns once the dialog had time to act on it.
+std::string PressAltF4(HWND dialog);
 
 }  // namespace dialog_driver

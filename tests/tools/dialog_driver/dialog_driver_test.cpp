@@ -236,6 +236,14 @@ TEST_F(OpenTestDialog, CloseBoxAndCancelReachTheProcedureAndLeaveItOpen) {
     EXPECT_EQ(ExitCode(), 22);
 }
 
+TEST_F(OpenTestDialog, AltF4ReachesTheProcedureAsTheCancelCommand) {
+    EXPECT_EQ(PressAltF4(dialog_), "");
+    EXPECT_TRUE(IsDialogOpen(dialog_));
+    EXPECT_EQ(Click(dialog_, 1001), "");
+    EXPECT_EQ(Click(dialog_, 1), "");
+    EXPECT_EQ(ExitCode(), 11);
+}
+
 TEST_F(OpenTestDialog, RectanglesInDialogUnitsMatchTheTemplate) {
     const std::optional<DialogBaseUnits> baseUnits = FindDialogBaseUnits(dialog_);
     ASSERT_TRUE(baseUnits.has_value());

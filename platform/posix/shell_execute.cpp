@@ -1,0 +1,97 @@
+#include "platform/shell_execute.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+constexpr char kDefaultOpenCommand[] = "xdg-open";
+constexpr std::intptr_t kStarted = kShellExecuteErrorLimit + 1;
+constexpr std::intptr_t kOutOfResources = 0;
+
+const char* OpenCommand() {
+    const char* command = std::getenv("WEBBOOK_OPEN_COMMAND");
+    return command != nullptr && *command != '\0' ? command : kDefaultOpenCommand;
+}
+
+// Starts the command with its one argument, in a session of its own, with every signal
+// as a new program has it and no terminal input to take. Returns 0, or the error that
+// kept it from starting.
+int SpawnInOwnSession(const char* command, const std::string& argument) {
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return ENOMEM;
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) return ENOMEM;
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char* const arguments[] = {const_cast<char*>(command), const_cast<char*>(argument.c_str()),
+                               nullptr};
+    pid_t started = 0;
+    const int error = posix_spawnp(&started, command, &actions, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return error;
+}
+
+void Refuse(const char* file, const char* command, const char* reason) {
+    std::fprintf(stderr, "%s: %s cannot be opened: %s cannot be started: %s\n",
+                 program_invocation_short_name, file, command, reason);
+}
+
+}  // namespace
+
+std::intptr_t ExecuteWithShell(const char* verb, const char* file, int /*showCommand*/) {
+    if (verb == nullptr || std::strcmp(verb, "open") != 0) return kNoAssociation;
+    std::string path(file);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const char* command = OpenCommand();
+
+    // The opener is started by a short-lived child that exits at once, so it is nobody's
+    // child here: it outlives the program and leaves no process to wait for, and no
+    // handler of the program's signals is changed for it.
+    const pid_t child = fork();
+    if (child < 0) {
+        Refuse(path.c_str(), command, std::strerror(errno));
+        return kOutOfResources;
+    }
+    if (child == 0) _exit(SpawnInOwnSession(command, path));
+
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            Refuse(path.c_str(), command, std::strerror(errno));
+            return kOutOfResources;
+        }
+    }
+    if (!WIFEXITED(status)) {
+        Refuse(path.c_str(), command, "its starter was ended by a signal");
+        return kOutOfResources;
+    }
+    if (WEXITSTATUS(status) != 0) {
+        Refuse(path.c_str(), command, std::strerror(WEXITSTATUS(status)));
+        return kNoAssociation;
+    }
+    return kStarted;
+}
+
+}  // namespace platform

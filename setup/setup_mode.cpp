@@ -1,0 +1,22 @@
+#include "setup/setup_mode.h"
+
+#include "setup/end_of_extraction_dialog.h"
+#include "setup/import_marker.h"
+#include "setup/install_directory_record.h"
+#include "setup/reader_script.h"
+#include "setup/setup_settings.h"
+#include "setup/shortcut_maker.h"
+
+SetupMode::SetupMode() { ResetSetupSettings(); }
+
+int SetupMode::Run(const char* commandLine) {
+    if (!LoadSetupSettings(commandLine)) return 1;
+    SetupSettings.TrackingAllowed = ReadTrackingFlag();
+    RecordInstallDirectory();
+    WriteReaderScript();
+    CreateOpenShortcut(SetupSettings.TargetFilePath.c_str(), SetupSettings.OpenShortcutName.c_str(),
+                       SetupSettings.IconFilePath.c_str());
+    WriteImportMarker(SetupSettings.ImportFilePath.c_str());
+    ShowEndOfExtractionDialog();
+    return 1;
+}

@@ -1,0 +1,78 @@
+// The posix "open": the command starts in a session of its own and is no child of the
+// program, which neither waits for it nor has a process left to collect; a command that
+// cannot be started is said so on stderr.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "setup/open_book.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/test_environment.h"
+
+namespace {
+
+class PosixOpening : public testing::Test {
+protected:
+    void TearDown() override { ClearTestVariable("WEBBOOK_OPEN_COMMAND"); }
+
+    TemporaryFolder folder_;
+};
+
+TEST_F(PosixOpening, StartsTheCommandDetachedAndDoesNotWaitForIt) {
+    // Notes, a while after it started, its argument, its process id, its session and its
+    // standard input, in the file named after it.
+    const std::string opener = folder_.File("slow_opener");
+    const std::string record = opener + ".record";
+    WriteTextFile(opener, R"script(#!/bin/sh
+sleep 1
+read -r pid comm state ppid pgrp session rest < /proc/$$/stat
+printf '%s\n%s %s %s\n' "$1" $$ "$session" "$(readlink /proc/$$/fd/0)" > "$0.part"
+mv "$0.part" "$0.record"
+)script");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    SetTestVariable("WEBBOOK_OPEN_COMMAND", opener);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(OpenBook("livres\\Mon livre\\index.html"), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
+    // No child of ours is left, running or ended.
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::istringstream lines(ReadTextFile(record));
+    std::string argument;
+    std::getline(lines, argument);
+    long pid = 0;
+    long session = -1;
+    std::string input;
+    lines >> pid >> session >> input;
+    EXPECT_EQ(argument, "livres/Mon livre/index.html");  // backslashes read as separators
+    EXPECT_GT(pid, 0);
+    EXPECT_EQ(session, pid) << "the command leads a session of its own";
+    EXPECT_EQ(input, "/dev/null");
+}
+
+TEST_F(PosixOpening, ACommandThatCannotBeStartedIsNamedOnStderr) {
+    const std::string missing = folder_.File("no-such-opener");
+    SetTestVariable("WEBBOOK_OPEN_COMMAND", missing);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OpenBook("livre.html"), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(missing + " cannot be started: No such file or directory"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// open-recorder: stands in for the application that opens the book. It records what it
+// was given and whether the desktop shortcut already existed when it started, into the
+// file named by WEBBOOK_TEST_OPEN_RECORD:
+//   arguments N
+//   <first argument>
+//   shortcut present|absent      (of WEBBOOK_TEST_OPEN_SHORTCUT; "unwatched" without it)
+// The record is written beside its place and moved there whole, so a reader never sees
+// half of it. Started as the "open" command on posix, registered for a file type on
+// Windows.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+int main(int argc, char** argv) {
+    const char* record = std::getenv("WEBBOOK_TEST_OPEN_RECORD");
+    if (record == nullptr || *record == '\0') return 2;
+    const char* shortcut = std::getenv("WEBBOOK_TEST_OPEN_SHORTCUT");
+
+    std::string text = "arguments " + std::to_string(argc - 1) + "\n";
+    text += std::string(argc > 1 ? argv[1] : "") + "\n";
+    if (shortcut == nullptr || *shortcut == '\0') {
+        text += "shortcut unwatched\n";
+    } else {
+        std::error_code ignored;
+        text +=
+            std::filesystem::exists(shortcut, ignored) ? "shortcut present\n" : "shortcut absent\n";
+    }
+
+    const std::string part = std::string(record) + ".part";
+    {
+        std::ofstream file(part, std::ios::binary | std::ios::trunc);
+        file << text;
+        if (!file) return 3;
+    }
+    std::error_code error;
+    std::filesystem::rename(part, record, error);
+    return error ? 4 : 0;
+}

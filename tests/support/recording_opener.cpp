@@ -1,0 +1,58 @@
+#include "tests/support/recording_opener.h"
+
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/opener_registration.h"
+#include "tests/support/test_environment.h"
+#include "tests/support/under_wine.h"
+
+namespace {
+
+// Set in the test's environment, they reach the recorder through the program that starts
+// it.
+constexpr char kRecordVariable[] = "WEBBOOK_TEST_OPEN_RECORD";
+constexpr char kShortcutVariable[] = "WEBBOOK_TEST_OPEN_SHORTCUT";
+
+}  // namespace
+
+RecordingOpener::RecordingOpener() : recordPath_(folder_.File("opened.txt")) {
+    SetTestVariable(kRecordVariable, recordPath_);
+    RegisterOpener(OpenRecorderPath());
+}
+
+RecordingOpener::~RecordingOpener() {
+    UnregisterOpener();
+    ClearTestVariable(kRecordVariable);
+    ClearTestVariable(kShortcutVariable);
+}
+
+void RecordingOpener::WatchShortcut(const std::string& path) {
+    SetTestVariable(kShortcutVariable, path);
+}
+
+void RecordingOpener::RegisterMissingProgram() {
+    RegisterOpener(folder_.File("no-such-opener.exe"));
+}
+
+std::chrono::milliseconds RecordingOpener::RecordWait() {
+    return std::chrono::milliseconds(RunningUnderWine() ? 8000 : 2000);
+}
+
+std::optional<RecordingOpener::Record> RecordingOpener::WaitForRecord(
+    std::chrono::milliseconds wait) const {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!std::filesystem::exists(recordPath_)) {
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::istringstream lines(ReadTextFile(recordPath_));
+    Record record;
+    std::string word;
+    lines >> word >> record.argumentCount;
+    lines.ignore(1);
+    std::getline(lines, record.argument);
+    lines >> word >> record.shortcut;
+    return record;
+}
