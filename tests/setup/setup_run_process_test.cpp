@@ -12,6 +12,7 @@
 #include "platform/registry.h"
 #include "registry/registry_layout.h"
 #include "tests/support/dialog_run.h"
+#include "tests/support/link_reader.h"
 #include "tests/support/program_registry.h"
 #include "tests/support/program_without_dialog.h"
 #include "tests/support/recording_opener.h"
@@ -177,6 +178,8 @@ TEST_P(SetupRunFinish, MakesTheShortcutThenOpensTheBookAsChosen) {
     }
     EXPECT_EQ(desktop_.Shortcuts(),
               std::vector<std::string>{std::string(finish.desktopShortcut) + ".lnk"});
+    const LinkReading link = ReadLinkWithLnkinfo(desktop_.Shortcut(finish.desktopShortcut));
+    EXPECT_EQ(link.localPath, TargetPath()) << link.output;
     if (record) {
         EXPECT_EQ(record->shortcut, "present");
     }
@@ -292,7 +295,9 @@ TEST_F(SetupRun, WithoutItsDialogTheStepsBeforeItAreDoneAndNothingAfter) {
     EXPECT_EQ(desktop_.Shortcuts(), std::vector<std::string>{});
     EXPECT_FALSE(opener_.WaitForRecord().has_value());
 
-    EXPECT_TRUE(InstalledFileExists(std::string(kOpenShortcutName) + ".lnk"));
+    const LinkReading link =
+        ReadLinkWithLnkinfo(install_.File(std::string(kOpenShortcutName) + ".lnk"));
+    EXPECT_EQ(link.localPath, TargetPath()) << link.output;
 }
 
 }  // namespace
