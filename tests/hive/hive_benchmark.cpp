@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/posix/hive_file.h"
+#include "platform/posix/registry/hive_file.h"
 #include "platform/registry.h"
 #include "tests/benchmarks/book_hive.h"
 #include "tests/hive/hive_test_support.h"

@@ -1,6 +1,6 @@
 // Where the Linux build puts the desktop shortcut: WEBBOOK_DESKTOP_DIR, else the XDG
 // desktop folder of the user-dirs file, else ~/Desktop.
-#include "platform/posix/desktop_folder.h"
+#include "platform/posix/shell/desktop_folder.h"
 
 #include <gtest/gtest.h>
 

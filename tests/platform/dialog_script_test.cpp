@@ -1,6 +1,6 @@
 // The dialog scripts of WEBBOOK_DIALOGS, read by the one parser that the posix stand-in
 // follows and the Windows dialog driver plays.
-#include "platform/posix/dialog_script.h"
+#include "platform/posix/dialogs/dialog_script.h"
 
 #include <gtest/gtest.h>
 

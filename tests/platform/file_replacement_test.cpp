@@ -1,6 +1,6 @@
 // The posix stand-in's whole-file replacement, shared by the hive store and the profile
 // writer: what becomes of a temporary that a writer left, and of one a writer is busy with.
-#include "platform/posix/file_replacement.h"
+#include "platform/posix/files/file_replacement.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

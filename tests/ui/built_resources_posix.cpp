@@ -1,4 +1,4 @@
-#include "platform/posix/resource_tables.h"
+#include "platform/posix/resources/resource_tables.h"
 #include "tests/ui/built_resources.h"
 
 namespace resources = platform::posix_resources;

@@ -1,7 +1,7 @@
 // The posix dialog host, driven by WEBBOOK_DIALOGS scripts as the program's dialogs are:
 // a test procedure on the consent template, and small templates of its own where a case
 // needs other controls.
-#include "platform/posix/dialog_host.h"
+#include "platform/posix/dialogs/dialog_host.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

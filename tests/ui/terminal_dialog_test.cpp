@@ -19,7 +19,7 @@
 
 #include "platform/dialog.h"
 #include "platform/module.h"
-#include "platform/posix/dialog_host.h"
+#include "platform/posix/dialogs/dialog_host.h"
 #include "ui/resource_ids.h"
 
 namespace {

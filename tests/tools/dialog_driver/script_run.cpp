@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "platform/posix/dialog_script.h"
+#include "platform/posix/dialogs/dialog_script.h"
 #include "tests/tools/dialog_driver/dialog_driver.h"
 #include "tests/tools/dialog_driver/dialog_snapshot.h"
 #include "tests/tools/dialog_driver/wide_text.h"

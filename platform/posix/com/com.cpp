@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/com_objects.h"
-#include "platform/posix/shell_link_object.h"
+#include "platform/posix/shell/shell_link_object.h"
 #include "platform/registry.h"
 #include "platform/shell_link.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/ascii_text.h"
-#include "platform/posix/file_replacement.h"
+#include "platform/posix/files/file_replacement.h"
 
 // The answers follow Wine's GetPrivateProfileStringA, measured case by case (the corpus
 // under tests/profile holds them), except where a comment below says otherwise.

@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_dialog_view.h"
+#include "platform/posix/dialogs/terminal_dialog_view.h"
 
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/posix/resource_styles.h"
-#include "platform/posix/terminal_keys.h"
-#include "platform/posix/terminal_session.h"
+#include "platform/posix/dialogs/terminal_keys.h"
+#include "platform/posix/dialogs/terminal_session.h"
+#include "platform/posix/resources/resource_styles.h"
 
 namespace platform::posix_dialogs {
 namespace {

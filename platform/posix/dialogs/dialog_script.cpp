@@ -1,4 +1,4 @@
-#include "platform/posix/dialog_script.h"
+#include "platform/posix/dialogs/dialog_script.h"
 
 #include <stdexcept>
 

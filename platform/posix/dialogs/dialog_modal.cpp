@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/posix/dialog_host.h"
-#include "platform/posix/dialog_script.h"
-#include "platform/posix/dialog_transcript.h"
-#include "platform/posix/terminal_dialog_view.h"
+#include "platform/posix/dialogs/dialog_host.h"
+#include "platform/posix/dialogs/dialog_script.h"
+#include "platform/posix/dialogs/dialog_transcript.h"
+#include "platform/posix/dialogs/terminal_dialog_view.h"
 
 namespace platform::posix_dialogs {
 namespace {

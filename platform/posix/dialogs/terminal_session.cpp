@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_session.h"
+#include "platform/posix/dialogs/terminal_session.h"
 
 #include <signal.h>
 #include <termios.h>

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/file_replacement.h"
-#include "platform/posix/hive_file.h"
-#include "platform/posix/home_folder.h"
+#include "platform/posix/files/file_replacement.h"
+#include "platform/posix/files/home_folder.h"
+#include "platform/posix/registry/hive_file.h"
 #include "platform/text_conversion.h"
 
 // A hive store: one REGEDIT4 file per root key. Reads see the latest file; each change

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "platform/posix/dialog_host.h"
-#include "platform/posix/resource_tables.h"
-#include "platform/posix/resource_text.h"
+#include "platform/posix/dialogs/dialog_host.h"
+#include "platform/posix/resources/resource_tables.h"
+#include "platform/posix/resources/resource_text.h"
 
 namespace platform {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/resource_styles.h"
+#include "platform/posix/resources/resource_styles.h"
 
 namespace {
 
@@ -616,7 +616,7 @@ std::string Hexadecimal(std::uint32_t value) {
 std::string TablesSource(const Resources& resources, const std::string& scriptName) {
     std::ostringstream out;
     out << "// Generated from " << scriptName << " by resource_table_generator. Do not edit.\n"
-        << "#include \"platform/posix/resource_tables.h\"\n\n"
+        << "#include \"platform/posix/resources/resource_tables.h\"\n\n"
         << "namespace platform::posix_resources {\nnamespace {\n\n";
     for (const Dialog& dialog : resources.dialogs) {
         if (dialog.controls.empty()) continue;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/dialog.h"
-#include "platform/posix/resource_tables.h"
+#include "platform/posix/resources/resource_tables.h"
 
 namespace platform::posix_dialogs {
 class DialogHost;

@@ -1,4 +1,4 @@
-#include "platform/posix/home_folder.h"
+#include "platform/posix/files/home_folder.h"
 
 #include <pwd.h>
 #include <unistd.h>

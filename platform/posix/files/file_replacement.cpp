@@ -1,4 +1,4 @@
-#include "platform/posix/file_replacement.h"
+#include "platform/posix/files/file_replacement.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,10 +1,10 @@
-#include "platform/posix/desktop_folder.h"
+#include "platform/posix/shell/desktop_folder.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "platform/posix/home_folder.h"
+#include "platform/posix/files/home_folder.h"
 
 namespace platform::posix_folders {
 namespace {

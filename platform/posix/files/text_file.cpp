@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/posix/file_replacement.h"
+#include "platform/posix/files/file_replacement.h"
 
 namespace platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/posix/desktop_folder.h"
+#include "platform/posix/shell/desktop_folder.h"
 
 // An identifier list here is a block of the shell's allocator holding the folder's path
 // and its NUL; the allocator is malloc.

@@ -1,4 +1,4 @@
-#include "platform/posix/shell_link_format.h"
+#include "platform/posix/shell/shell_link_format.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/posix/dialog_transcript.h"
+#include "platform/posix/dialogs/dialog_transcript.h"
 
 #include <cerrno>
 #include <cstring>

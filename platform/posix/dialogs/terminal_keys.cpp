@@ -1,11 +1,11 @@
-#include "platform/posix/terminal_keys.h"
+#include "platform/posix/dialogs/terminal_keys.h"
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/posix/terminal_session.h"
+#include "platform/posix/dialogs/terminal_session.h"
 
 namespace platform::posix_dialogs {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "platform/module.h"
-#include "platform/posix/resource_tables.h"
-#include "platform/posix/resource_text.h"
+#include "platform/posix/resources/resource_tables.h"
+#include "platform/posix/resources/resource_text.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/posix/dialog_host.h"
+#include "platform/posix/dialogs/dialog_host.h"
 
 namespace platform::posix_dialogs {
 

@@ -1,11 +1,11 @@
-#include "platform/posix/dialog_host.h"
+#include "platform/posix/dialogs/dialog_host.h"
 
 #include <cmath>
 #include <unordered_set>
 
 #include "common/ascii_text.h"
 #include "platform/dialog_snapshot_text.h"
-#include "platform/posix/resource_styles.h"
+#include "platform/posix/resources/resource_styles.h"
 
 namespace platform::posix_dialogs {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix/shell_link_object.h"
+#include "platform/posix/shell/shell_link_object.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/posix/file_replacement.h"
-#include "platform/posix/shell_link_format.h"
+#include "platform/posix/files/file_replacement.h"
+#include "platform/posix/shell/shell_link_format.h"
 #include "platform/shell_link.h"
 #include "platform/text_conversion.h"
 
