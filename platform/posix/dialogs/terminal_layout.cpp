@@ -175,6 +175,7 @@ TerminalScreen LayOutDialog(const std::string& title, const std::vector<ControlS
     const int fixedRows = static_cast<int>(header.size() + footer.size()) + fixed.rows;
     TerminalScreen screen{header, place.scroll, kMinimumBoxRows};
     if (fixed.boxes > 0) {
+        // The last row stays free: the line end after the last line would scroll it away.
         screen.boxRows = std::max(kMinimumBoxRows, (size.rows - 1 - fixedRows) / fixed.boxes);
     }
     for (std::size_t position = 0; position < place.order.size(); ++position) {
