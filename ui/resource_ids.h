@@ -9,6 +9,9 @@
 #define DESKTOP_SHORTCUT_NAME_STRING 1501
 #define OPEN_SHORTCUT_NAME_STRING 1502
 #define READER_SCRIPT_HEADER_STRING 1503
+// Shown only by the posix build, under a dialog drawn on the terminal.
+#define TERMINAL_KEY_HELP_STRING 1504
+#define TERMINAL_CONFIRM_STRING 1505
 
 // Controls of the consent dialog.
 #define CONSENT_CONTINUE_BUTTON 1

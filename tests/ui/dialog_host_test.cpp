@@ -15,6 +15,7 @@
 
 #include "platform/dialog.h"
 #include "platform/module.h"
+#include "tests/support/posix/dialog_transcript_reading.h"
 #include "tests/support/temporary_folder.h"
 #include "ui/center_dialog.h"
 #include "ui/resource_ids.h"
@@ -103,6 +104,16 @@ DialogResult TestProcedure(WindowHandle dialog, std::uint32_t message, std::uint
     return 0;
 }
 
+std::string OnOneLine(const std::string& text) {
+    std::string line;
+    for (const char character : text) {
+        line += character == '\r'   ? std::string("\\r")
+                : character == '\n' ? std::string("\\n")
+                                    : std::string(1, character);
+    }
+    return line;
+}
+
 std::uintptr_t CommandWord(int id, unsigned notification) {
     return (static_cast<std::uintptr_t>(notification) << 16) | static_cast<std::uintptr_t>(id);
 }
@@ -160,7 +171,18 @@ protected:
     }
 
     std::string Errors() const { return ReadTextFile(folder_.File("errors.txt")); }
-    std::string Transcript() const { return ReadTextFile(transcript_); }
+    // Each action on a line of its own, whatever line ends its text holds, then the
+    // dialog as it stood, and a blank line.
+    std::string Transcript() const {
+        const DialogTranscriptReading reading = ReadDialogTranscript(transcript_);
+        std::string text;
+        for (const TranscriptEntry& entry : reading.entries) {
+            text += OnOneLine(entry.action) + "\n";
+            for (const std::string& line : entry.snapshot) text += line + "\n";
+            text += "\n";
+        }
+        return text + reading.error;
+    }
 
     TestDialog dialog_;
     TemporaryFolder folder_;

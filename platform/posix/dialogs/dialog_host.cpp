@@ -4,7 +4,6 @@
 #include <unordered_set>
 
 #include "common/ascii_text.h"
-#include "platform/dialog_snapshot_text.h"
 #include "platform/posix/resources/resource_styles.h"
 
 namespace platform::posix_dialogs {
@@ -32,23 +31,6 @@ int HorizontalPixels(int dialogUnits) {
 
 int VerticalPixels(int dialogUnits) {
     return static_cast<int>(std::lround(dialogUnits * kBaseUnitHeight / 8.0));
-}
-
-std::string UpperCase(const std::string& text) {
-    std::string upper = text;
-    for (char& character : upper) {
-        if (character >= 'a' && character <= 'z')
-            character = static_cast<char>(character - 'a' + 'A');
-    }
-    return upper;
-}
-
-// A three-state box in its third state shows as unchecked.
-SnapshotCheck CheckShown(const ControlState& control) {
-    if (control.kind != ControlKind::CheckBox && control.kind != ControlKind::RadioButton) {
-        return SnapshotCheck::NotCheckable;
-    }
-    return control.checkState == kButtonChecked ? SnapshotCheck::Checked : SnapshotCheck::Unchecked;
 }
 
 bool IsAutomatic(std::uint32_t style) {
@@ -229,16 +211,6 @@ void DialogHost::Cancel() {
     ControlState* cancelButton = FindControl(kCancelCommand);
     SendCommand(kCancelCommand, kClickedNotification,
                 cancelButton != nullptr ? &cancelButton->window : nullptr);
-}
-
-std::vector<std::string> DialogHost::Snapshot() const {
-    std::vector<SnapshotControl> shown;
-    shown.reserve(controls_.size());
-    for (const ControlState& control : controls_) {
-        shown.push_back({control.id, UpperCase(control.className), control.enabled,
-                         CheckShown(control), control.text});
-    }
-    return SnapshotLines(title_, shown);
 }
 
 void DialogHost::SetEnabled(WindowHandle window, bool enabled) {

@@ -1,5 +1,10 @@
 #pragma once
 
+// The posix stand-in's dialogs. A host keeps a template's controls and speaks to the
+// program's dialog procedure as the Windows dialog manager does; a WEBBOOK_DIALOGS script
+// answers it (dialog_script, dialog_modal, and the transcript the tests read), or a
+// person does on the terminal (terminal_*: keys and session, place and layout, the view).
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -84,9 +89,6 @@ public:
     ActionOutcome ReplaceText(int controlId, const std::string& text);
     // The cancel command that Escape, Alt+F4 and the close box send.
     void Cancel();
-
-    // The dialog as a person sees it, in the format of tests/support/dialog_run.h.
-    std::vector<std::string> Snapshot() const;
 
     const std::string& Title() const { return title_; }
     const std::vector<ControlState>& Controls() const { return controls_; }

@@ -33,7 +33,7 @@ DialogResult FollowScript(const posix_resources::DialogTemplate& dialogTemplate,
     host.Initialise(initParam);
     for (std::size_t index = 0; index < script.actions.size() && !host.Ended(); ++index) {
         const DialogAction& action = script.actions[index];
-        transcript.Record(action.written, host.Snapshot());
+        transcript.Record(action.written, host);
         ActionOutcome outcome = ActionOutcome::Done;
         switch (action.kind) {
             case DialogAction::Kind::Click:

@@ -4,6 +4,24 @@
 #include <cstring>
 
 namespace platform::posix_dialogs {
+namespace {
+
+std::string Counted(const std::string& text) { return std::to_string(text.size()) + ":" + text; }
+
+std::string CheckField(const ControlState& control) {
+    if (control.kind != ControlKind::CheckBox && control.kind != ControlKind::RadioButton) {
+        return "-";
+    }
+    return std::to_string(control.checkState);
+}
+
+std::string ControlLine(const ControlState& control) {
+    return "control " + std::to_string(control.id) +
+           (control.enabled ? " enabled " : " disabled ") + CheckField(control) + " " +
+           Counted(control.className) + " " + Counted(control.text) + "\n";
+}
+
+}  // namespace
 
 DialogTranscript::DialogTranscript(const char* path) {
     if (path == nullptr || *path == '\0') return;
@@ -15,20 +33,11 @@ DialogTranscript::DialogTranscript(const char* path) {
     }
 }
 
-void DialogTranscript::Record(const std::string& action, const std::vector<std::string>& snapshot) {
+void DialogTranscript::Record(const std::string& action, const DialogHost& dialog) {
     if (!file_) return;
-    // One line, whatever line ends the text of a "text" action holds.
-    std::string line;
-    for (const char character : action) {
-        line += character == '\r'   ? std::string("\\r")
-                : character == '\n' ? std::string("\\n")
-                                    : std::string(1, character);
-    }
-    std::fprintf(file_.get(), "%s\n", line.c_str());
-    for (const std::string& snapshotLine : snapshot) {
-        std::fprintf(file_.get(), "%s\n", snapshotLine.c_str());
-    }
-    std::fputc('\n', file_.get());
+    std::string entry = "action " + Counted(action) + "\ndialog " + Counted(dialog.Title()) + "\n";
+    for (const ControlState& control : dialog.Controls()) entry += ControlLine(control);
+    std::fwrite(entry.data(), 1, entry.size(), file_.get());
     // Kept on disk as it grows, so a run that dies mid-dialog still shows how far it got.
     std::fflush(file_.get());
 }

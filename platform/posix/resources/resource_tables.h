@@ -1,5 +1,9 @@
 #pragma once
 
+// The posix stand-in's resources: the dialog templates and strings of ui/resources.rc,
+// turned into C++ tables at build time by resource_table_generator, which knows the
+// style names of resource_styles; resource_text copies texts out as Windows does.
+
 #include <cstdint>
 
 // The program's resources as the posix build carries them: generated at build time from

@@ -1,33 +1,8 @@
 #include "tests/support/dialog_run.h"
 
-#include <fstream>
-
+#include "tests/support/posix/dialog_transcript_reading.h"
 #include "tests/support/posix/program_process.h"
 #include "tests/support/temporary_folder.h"
-
-namespace {
-
-// The transcript holds, for each action, a line with the action, then the snapshot: a
-// `dialog "..."` line and one line per control; a blank line closes each.
-std::vector<std::vector<std::string>> ReadSnapshots(const std::string& path) {
-    std::vector<std::vector<std::string>> snapshots;
-    std::ifstream transcript(path);
-    std::string line;
-    bool inSnapshot = false;
-    while (std::getline(transcript, line)) {
-        if (line.empty()) {
-            inSnapshot = false;
-        } else if (!inSnapshot) {
-            snapshots.emplace_back();  // the action's own line starts the next snapshot
-            inSnapshot = true;
-        } else {
-            snapshots.back().push_back(line);
-        }
-    }
-    return snapshots;
-}
-
-}  // namespace
 
 DialogRun RunProgramWithDialog(const std::vector<std::string>& arguments,
                                const std::string& script) {
@@ -40,6 +15,9 @@ DialogRun RunProgramWithDialog(const std::vector<std::string>& arguments,
         arguments, {"WEBBOOK_DIALOGS=" + script, "WEBBOOK_DIALOG_TRANSCRIPT=" + transcriptPath},
         errorsPath, &run.errors);
     run.errors = ReadTextFile(errorsPath) + run.errors;
-    run.snapshots = ReadSnapshots(transcriptPath);
+    const DialogTranscriptReading transcript = ReadDialogTranscript(transcriptPath);
+    for (const TranscriptEntry& entry : transcript.entries) run.snapshots.push_back(entry.snapshot);
+    if (!transcript.error.empty())
+        run.errors += "the dialog transcript: " + transcript.error + "\n";
     return run;
 }

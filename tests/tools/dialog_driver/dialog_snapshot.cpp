@@ -2,23 +2,23 @@
 
 #include <cstdio>
 
-#include "platform/dialog_snapshot_text.h"
+#include "tests/support/dialog_snapshot_text.h"
 
 namespace dialog_driver {
 namespace {
 
-platform::SnapshotCheck CheckShown(CheckState check) {
+SnapshotCheck CheckShown(CheckState check) {
     switch (check) {
         case CheckState::Checked:
-            return platform::SnapshotCheck::Checked;
+            return SnapshotCheck::Checked;
         case CheckState::Unchecked:
-            return platform::SnapshotCheck::Unchecked;
+            return SnapshotCheck::Unchecked;
         case CheckState::Indeterminate:
-            return platform::SnapshotCheck::Indeterminate;
+            return SnapshotCheck::Indeterminate;
         case CheckState::NotACheckButton:
             break;
     }
-    return platform::SnapshotCheck::NotCheckable;
+    return SnapshotCheck::NotCheckable;
 }
 
 std::string Hexadecimal(DWORD value) {
@@ -42,18 +42,18 @@ std::string DialogUnits(const RECT& pixels, const std::optional<DialogBaseUnits>
 }  // namespace
 
 std::vector<std::string> SnapshotLines(const DialogState& dialog) {
-    std::vector<platform::SnapshotControl> shown;
+    std::vector<SnapshotControl> shown;
     shown.reserve(dialog.controls.size());
     for (const ControlState& control : dialog.controls) {
         shown.push_back({control.id, control.className, control.enabled, CheckShown(control.check),
                          control.text});
     }
-    return platform::SnapshotLines(dialog.title, shown);
+    return ::SnapshotLines(dialog.title, shown);
 }
 
 std::vector<std::string> LayoutLines(const DialogState& dialog,
                                      const std::optional<DialogBaseUnits>& baseUnits) {
-    std::vector<std::string> lines{"dialog " + platform::SnapshotQuoted(dialog.title) + " style " +
+    std::vector<std::string> lines{"dialog " + SnapshotQuoted(dialog.title) + " style " +
                                    Hexadecimal(dialog.style) + " " +
                                    ScreenPixels(dialog.screenRectangle) + " client " +
                                    DialogUnits(dialog.clientRectangle, baseUnits)};

@@ -9,7 +9,7 @@
 namespace dialog_driver {
 
 // The dialog as a person sees it, in the snapshot lines of tests/support/dialog_run.h
-// (platform/dialog_snapshot_text.h). A three-state box in its third state shows as
+// (tests/support/dialog_snapshot_text.h). A three-state box in its third state shows as
 // "indeterminate", which no line of the posix build has, so such a comparison fails
 // rather than passing by chance.
 std::vector<std::string> SnapshotLines(const DialogState& dialog);

@@ -1,6 +1,5 @@
-#include "platform/dialog_snapshot_text.h"
+#include "tests/support/dialog_snapshot_text.h"
 
-namespace platform {
 namespace {
 
 // "indeterminate" is no word of the format, and no line of the posix stand-in has it:
@@ -54,5 +53,3 @@ std::vector<std::string> SnapshotLines(const std::string& title,
     }
     return lines;
 }
-
-}  // namespace platform

@@ -6,9 +6,8 @@
 // The snapshot lines that show a dialog as a person sees it (tests/support/dialog_run.h):
 //   dialog "<title>"
 //   <id> <CLASS> enabled|disabled checked|unchecked|- "<text>"
-// written alike by the posix stand-in's transcript and by the Windows dialog driver, so
+// made alike from the posix stand-in's transcript and by the Windows dialog driver, so
 // the two compare line for line.
-namespace platform {
 
 enum class SnapshotCheck { NotCheckable, Unchecked, Checked, Indeterminate };
 
@@ -25,5 +24,3 @@ std::vector<std::string> SnapshotLines(const std::string& title,
 
 // The text in double quotes with \\, \", \r and \n escaped, as a snapshot line shows it.
 std::string SnapshotQuoted(const std::string& text);
-
-}  // namespace platform
