@@ -3,15 +3,14 @@
 // Resource ids, shared by the resource script and the program's code: plain macros, so
 // that the resource compiler reads them too.
 
+#include "platform/posix/dialogs/terminal_string_ids.h"  // the terminal dialog's key help
+
 #define CONSENT_DIALOG 100
 #define END_OF_EXTRACTION_DIALOG 101
 #define CONSENT_NOTICE_STRING 1500
 #define DESKTOP_SHORTCUT_NAME_STRING 1501
 #define OPEN_SHORTCUT_NAME_STRING 1502
 #define READER_SCRIPT_HEADER_STRING 1503
-// Shown only by the posix build, under a dialog drawn on the terminal.
-#define TERMINAL_KEY_HELP_STRING 1504
-#define TERMINAL_CONFIRM_STRING 1505
 
 // Controls of the consent dialog.
 #define CONSENT_CONTINUE_BUTTON 1

@@ -11,9 +11,9 @@
 #include "platform/posix/dialogs/terminal_layout.h"
 #include "platform/posix/dialogs/terminal_place.h"
 #include "platform/posix/dialogs/terminal_session.h"
+#include "platform/posix/dialogs/terminal_string_ids.h"
 #include "platform/posix/dialogs/terminal_text.h"
 #include "platform/posix/resources/resource_tables.h"
-#include "ui/resource_ids.h"
 
 namespace platform::posix_dialogs {
 namespace {
