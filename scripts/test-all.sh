@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds both targets and runs every test: natively with the posix stand-in, then the
-# Windows build under Wine.
+# Builds both targets and runs every test: natively with the posix stand-in, again natively
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/ensure-packages.sh
 
 status=0
-for preset in native windows; do
+for preset in native sanitize windows; do
   echo "== $preset: configure, build, test" >&2
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
