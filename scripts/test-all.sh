@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds both targets and runs every test: natively with the posix stand-in, again natively
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows build under Wine.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows build under Wine;
+# last, each fuzz target for a minute (WEBBOOK_FUZZ_SECONDS sets another time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,4 +14,6 @@ for preset in native sanitize windows; do
   cmake --build --preset "$preset"
   ctest --preset "$preset" || status=1
 done
+echo "== fuzz targets, ${WEBBOOK_FUZZ_SECONDS:-60} s each" >&2
+scripts/run-fuzzers.sh "${WEBBOOK_FUZZ_SECONDS:-60}" || status=1
 exit $status
