@@ -1,9 +1,16 @@
 #include "consent/consent_mode.h"
 
+#include "common/session_lock.h"
 #include "consent/consent_dialog.h"
 #include "consent/consent_settings.h"
 #include "consent/reader_identity.h"
 #include "consent/referral_record.h"
+
+namespace {
+
+constexpr char kConsentRecordLockName[] = "webbook-autorun-consent-record";
+
+}  // namespace
 
 ConsentMode::ConsentMode() { ResetConsentSettings(); }
 
@@ -15,6 +22,9 @@ int ConsentMode::Run(const char* commandLine) {
 }
 
 void RecordConsent() {
+    // Another run, of this book or another, may be between reading the identifier or the
+    // first time stamp and writing its own: whoever reads first also writes first.
+    const SessionLock lock(kConsentRecordLockName);
     if (ConsentSettings.ConsentGiven != 0) EnsureReaderId();
     WriteReferralRecord();
 }

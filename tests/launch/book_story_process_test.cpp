@@ -10,7 +10,6 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,6 +33,19 @@ constexpr char kRefusedReaderId[] = "{00000000-0000-0000-0000-000000000001}";
 const std::string kTargetName = std::string("index") + RecordingOpener::kRecordedExtension;
 constexpr char kOpenShortcut[] = "Ouvrir le livre";
 constexpr char kDesktopShortcut[] = "Encyclopedie du jardin";
+
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hexadecimal digits.
+bool IsGuidText(const std::string& text) {
+    const std::string form = "{........-....-....-....-............}";
+    if (text.size() != form.size()) return false;
+    for (std::size_t index = 0; index < form.size(); ++index) {
+        const char character = text[index];
+        const bool hexadecimal =
+            (character >= '0' && character <= '9') || (character >= 'A' && character <= 'F');
+        if (form[index] == '.' ? !hexadecimal : character != form[index]) return false;
+    }
+    return true;
+}
 
 std::string BookKeyPath() { return std::string(layout::kReferralsKeyPath) + "\\" + kBookId; }
 
@@ -138,10 +150,7 @@ TEST_P(BookStory, ConsentThenSetupLeaveEverythingTheBookNeeds) {
     if (story.readerTrack == 1) {
         ASSERT_TRUE(readerId.has_value());
         readerUser = readerId->bytes.substr(0, readerId->bytes.size() - 1);
-        EXPECT_TRUE(std::regex_match(
-            readerUser, std::regex("\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-"
-                                   "[0-9A-F]{12}\\}")))
-            << readerUser;
+        EXPECT_TRUE(IsGuidText(readerUser)) << readerUser;
     } else {
         EXPECT_FALSE(readerId.has_value());
     }

@@ -1,0 +1,93 @@
+#include "platform/named_mutex.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+// A named mutex is a lock file in a folder of the user's own, the runtime folder of the
+// session ($XDG_RUNTIME_DIR) or else /tmp/webbook-autorun-<uid>, held with flock: the
+// system releases it when its holder ends, however it ends.
+namespace platform {
+
+struct NamedMutexObject {
+    int descriptor = -1;
+};
+
+namespace {
+
+void Report(const std::string& what, const char* reason) {
+    std::fprintf(stderr, "webbook-autorun: lock %s cannot be used: %s\n", what.c_str(), reason);
+}
+
+// The folder, made if needed; refused unless it is a real folder of this user that no one
+// else may write, since another user could otherwise hold or replace the lock.
+bool SessionFolder(std::string* folder) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/') {
+        *folder = runtime;
+    } else {
+        *folder = "/tmp/webbook-autorun-" + std::to_string(getuid());
+        if (mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST) {
+            Report(*folder, std::strerror(errno));
+            return false;
+        }
+    }
+    struct stat status;
+    if (lstat(folder->c_str(), &status) != 0) {
+        Report(*folder, std::strerror(errno));
+        return false;
+    }
+    if (!S_ISDIR(status.st_mode) || status.st_uid != getuid() ||
+        (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        Report(*folder, "not a folder of this user's own");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+NamedMutexHandle OpenNamedMutex(const char* name) {
+    std::string folder;
+    if (!SessionFolder(&folder)) return nullptr;
+    const std::string path = folder + "/" + name + ".lock";
+    const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0) {
+        Report(path, std::strerror(errno));
+        return nullptr;
+    }
+    return new NamedMutexObject{descriptor};
+}
+
+bool AcquireNamedMutex(NamedMutexHandle mutex, std::uint32_t timeoutMilliseconds) {
+    if (mutex == nullptr) return false;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    for (;;) {
+        if (flock(mutex->descriptor, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void ReleaseNamedMutex(NamedMutexHandle mutex) {
+    if (mutex != nullptr) flock(mutex->descriptor, LOCK_UN);
+}
+
+void CloseNamedMutex(NamedMutexHandle mutex) {
+    if (mutex == nullptr) return;
+    close(mutex->descriptor);
+    delete mutex;
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+// The parameters file over the Linux profile layer: the input is the file. The whole walk
+// never crashes, and reads with small buffers keep the private-profile counts: never more
+// than the buffer holds, always NUL-terminated.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/profile.h"
+#include "settings/parameters_file_reader.h"
+#include "tests/fuzz/fuzz_input.h"
+
+namespace {
+
+std::string ParametersPath() {
+    static const std::string path =
+        "/tmp/webbook-fuzz-parameters-" + std::to_string(getpid()) + ".ini";
+    return path;
+}
+
+int Accept(const char*, const char*, const char*) { return 1; }
+
+// Reads with a buffer of each small size, guarded on both sides.
+void ReadWithSmallBuffers(const char* section, const char* key, const std::string& path) {
+    for (std::uint32_t size = 1; size <= 8; ++size) {
+        char guarded[8 + 2 * 16];
+        std::memset(guarded, 0x5A, sizeof guarded);
+        char* buffer = guarded + 16;
+        const std::uint32_t stored =
+            platform::ReadProfileString(section, key, "défaut", buffer, size, path.c_str());
+        FUZZ_CHECK(stored < size);
+        FUZZ_CHECK(buffer[stored] == '\0');
+        for (int index = 0; index < 16; ++index) {
+            FUZZ_CHECK(guarded[index] == 0x5A && buffer[size + index] == 0x5A);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string path = ParametersPath();
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, file);
+        std::fclose(file);
+    }
+    ReadParametersFile(path.c_str(), Accept);
+    ReadWithSmallBuffers(nullptr, nullptr, path);
+    ReadWithSmallBuffers("parameters", nullptr, path);
+    ReadWithSmallBuffers("parameters", "mode", path);
+    return 0;
+}

@@ -1,0 +1,66 @@
+// The Linux shell link writer: the target and the icon path cut from the input at its first
+// NUL, and the icon index from the rest. The bytes always lay out as the format says: the
+// header, link information whose sizes and offsets stay inside it and name the target,
+// the icon location, and the terminal block ending the file.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/posix/shell/shell_link_format.h"
+#include "tests/fuzz/fuzz_input.h"
+
+namespace format = platform::posix_shell_link;
+
+namespace {
+
+std::uint32_t DoubleWordAt(const std::string& bytes, std::size_t offset) {
+    FUZZ_CHECK(offset + 4 <= bytes.size());
+    std::uint32_t value = 0;
+    for (int index = 3; index >= 0; --index) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[offset + index]);
+    }
+    return value;
+}
+
+std::uint16_t WordAt(const std::string& bytes, std::size_t offset) {
+    FUZZ_CHECK(offset + 2 <= bytes.size());
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[offset]) |
+                                      static_cast<unsigned char>(bytes[offset + 1]) << 8);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::vector<std::string> parts = SplitAtNul(data, size);
+    format::ShellLinkContents contents;
+    contents.targetPath = parts[0];
+    if (parts.size() > 1) contents.iconPath = parts[1];
+    if (parts.size() > 2) contents.iconIndex = static_cast<int>(parts[2].size()) - 3;
+    // The object takes no path longer than a Windows path.
+    if (contents.targetPath.size() > 259 || contents.iconPath.size() > 259) return 0;
+
+    const std::string bytes = format::ShellLinkFileBytes(contents);
+    FUZZ_CHECK(DoubleWordAt(bytes, 0) == 0x4C);
+    const std::uint32_t flags = DoubleWordAt(bytes, 20);
+    FUZZ_CHECK(static_cast<int>(DoubleWordAt(bytes, 56)) == contents.iconIndex);
+    std::size_t position = 0x4C;
+    FUZZ_CHECK(((flags & 0x02) != 0) == !contents.targetPath.empty());
+    if ((flags & 0x02) != 0) {
+        const std::uint32_t infoSize = DoubleWordAt(bytes, position);
+        const std::uint32_t headerSize = DoubleWordAt(bytes, position + 4);
+        const std::uint32_t basePathOffset = DoubleWordAt(bytes, position + 16);
+        FUZZ_CHECK(headerSize == 0x1C || headerSize == 0x24);
+        FUZZ_CHECK(basePathOffset < infoSize && position + infoSize <= bytes.size());
+        const char* basePath = bytes.data() + position + basePathOffset;
+        FUZZ_CHECK(std::strlen(basePath) < infoSize - basePathOffset);
+        FUZZ_CHECK(basePath == contents.targetPath);
+        position += infoSize;
+    }
+    FUZZ_CHECK(((flags & 0x40) != 0) == !contents.iconPath.empty());
+    if ((flags & 0x40) != 0) position += 2 + 2 * std::size_t{WordAt(bytes, position)};
+    FUZZ_CHECK(position + 4 == bytes.size());
+    FUZZ_CHECK(DoubleWordAt(bytes, position) == 0);
+    return 0;
+}

@@ -1,0 +1,123 @@
+// Consent runs started at the same moment, as when a reader opens several books at once:
+// the reader identifier, once stored, is never replaced by another run's, a book's first
+// time stamp stays the first, and no run loses a value of another. Linux only: the scripted
+// dialog lets many runs answer at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "registry/registry_layout.h"
+#include "tests/support/posix/program_process.h"
+#include "tests/support/program_registry.h"
+#include "tests/support/stored_values.h"
+
+namespace {
+
+namespace layout = registry_layout;
+
+constexpr int kRounds = 20;
+
+std::string BookPath(const std::string& book) {
+    return std::string(layout::kReferralsKeyPath) + "\\" + book;
+}
+
+// Every value a watcher saw while the runs went on, in order, without repeats in a row.
+class ValueWatcher {
+public:
+    ValueWatcher(std::string keyPath, const char* name)
+        : keyPath_(std::move(keyPath)), name_(name), thread_([this] { Watch(); }) {}
+    ~ValueWatcher() { Stop(); }
+    ValueWatcher(const ValueWatcher&) = delete;
+    ValueWatcher& operator=(const ValueWatcher&) = delete;
+
+    const std::vector<std::string>& Stop() {
+        if (thread_.joinable()) {
+            stop_ = true;
+            thread_.join();
+            Look();  // what the last run left
+        }
+        return seen_;
+    }
+
+private:
+    void Watch() {
+        while (!stop_) Look();
+    }
+    void Look() {
+        const std::optional<StoredValue> value = ReadValue(keyPath_, name_);
+        if (value && (seen_.empty() || seen_.back() != value->bytes)) seen_.push_back(value->bytes);
+    }
+
+    std::string keyPath_;
+    const char* name_;
+    std::atomic<bool> stop_{false};
+    std::vector<std::string> seen_;
+    std::thread thread_;
+};
+
+// Starts one consent run per book at once, each answering as told, and waits for all.
+void RunAtOnce(const std::vector<std::string>& books, const std::vector<bool>& accepts) {
+    std::vector<std::thread> runs;
+    std::vector<int> exitCodes(books.size(), -1);
+    for (std::size_t index = 0; index < books.size(); ++index) {
+        runs.emplace_back([&, index] {
+            std::string errors;
+            exitCodes[index] =
+                RunProgramProcess({"-mode", "1", "-autorunbookid", books[index], "-authoruserid",
+                                   "auteur", "-authorliradosku", "SKU", "-authorpartnerid", "P"},
+                                  {std::string("WEBBOOK_DIALOGS=click ") +
+                                   (accepts[index] ? "1001" : "1002") + "; click 1"},
+                                  "", &errors);
+        });
+    }
+    for (std::thread& run : runs) run.join();
+    for (int exitCode : exitCodes) EXPECT_EQ(exitCode, 1);
+}
+
+TEST(ConsentRunsAtOnce, SixteenBooksKeepOneIdentifierAndEveryValue) {
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const ProgramRegistry registry;
+        std::vector<std::string> books;
+        std::vector<bool> accepts;
+        for (int book = 0; book < 16; ++book) {
+            books.push_back("livre" + std::to_string(book));
+            accepts.push_back(book % 4 != 3);
+        }
+
+        ValueWatcher identifier(layout::kUserDataKeyPath, layout::kReaderIdValue);
+        RunAtOnce(books, accepts);
+
+        EXPECT_EQ(identifier.Stop().size(), 1u) << "the identifier was replaced";
+        for (std::size_t index = 0; index < books.size(); ++index) {
+            const std::string book = BookPath(books[index]);
+            EXPECT_EQ(ReadValue(book, layout::kAuthorUserIdValue), TextValue("auteur")) << book;
+            EXPECT_EQ(ReadValue(book, layout::kAuthorSkuValue), TextValue("SKU")) << book;
+            EXPECT_EQ(ReadValue(book, layout::kAuthorPartnerIdValue), TextValue("P")) << book;
+            EXPECT_TRUE(ReadValue(book, layout::kTimeStampValue).has_value()) << book;
+            EXPECT_EQ(ReadValue(book, layout::kReaderTrackValue),
+                      DwordValue(accepts[index] ? 1 : 0))
+                << book;
+        }
+        const std::optional<StoredValue> last =
+            ReadValue(layout::kReferralsKeyPath, layout::kLastReaderTrackValue);
+        EXPECT_TRUE(last == DwordValue(0) || last == DwordValue(1));
+    }
+}
+
+TEST(ConsentRunsAtOnce, ABooksFirstTimeStampStaysTheFirst) {
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const ProgramRegistry registry;
+        ValueWatcher timeStamp(BookPath("livre"), layout::kTimeStampValue);
+        RunAtOnce(std::vector<std::string>(8, "livre"), std::vector<bool>(8, true));
+        EXPECT_EQ(timeStamp.Stop().size(), 1u) << "the first time stamp was replaced";
+    }
+}
+
+}  // namespace
