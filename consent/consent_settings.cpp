@@ -4,6 +4,7 @@
 
 #include "common/ascii_text.h"
 #include "settings/mode_settings.h"
+#include "settings/setting_value.h"
 
 ConsentSettingsRecord ConsentSettings;
 
@@ -27,7 +28,7 @@ constexpr int kFileKeyCount = 4;
 void AssignNamed(const char* name, const char* value, int candidateCount) {
     for (int index = 0; index < candidateCount; ++index) {
         if (EqualsIgnoringAsciiCase(name, kConsentOptions[index].name)) {
-            (ConsentSettings.*kConsentOptions[index].field).Assign(value);
+            AssignSetting(ConsentSettings.*kConsentOptions[index].field, name, value);
             return;
         }
     }

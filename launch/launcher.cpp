@@ -9,6 +9,7 @@
 #include "launch/launch_settings.h"
 #include "settings/option_scanner.h"
 #include "settings/parameters_file_reader.h"
+#include "settings/setting_value.h"
 #include "setup/setup_mode.h"
 
 LaunchSettingsRecord LaunchSettings;
@@ -56,18 +57,18 @@ int Launcher::Run(const char* commandLine) {
 
 int LaunchOptionHandler(const char* name, const char* value) {
     if (EqualsIgnoringAsciiCase(name, "mode")) {
-        LaunchSettings.Mode.Assign(value);
+        AssignSetting(LaunchSettings.Mode, name, value);
     } else if (EqualsIgnoringAsciiCase(name, "rtpfilename")) {
-        LaunchSettings.RunReportPath.Assign(value);
+        AssignSetting(LaunchSettings.RunReportPath, name, value);
     } else if (EqualsIgnoringAsciiCase(name, "parametersfilepath")) {
-        LaunchSettings.ParametersFilePath.Assign(value);
+        AssignSetting(LaunchSettings.ParametersFilePath, name, value);
     }
     return 1;
 }
 
 int LaunchParameterHandler(const char* section, const char* key, const char* value) {
     if (EqualsIgnoringAsciiCase(section, "parameters") && EqualsIgnoringAsciiCase(key, "mode")) {
-        LaunchSettings.Mode.Assign(value);
+        AssignSetting(LaunchSettings.Mode, key, value);
     }
     return 1;
 }

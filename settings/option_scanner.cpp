@@ -1,9 +1,11 @@
 #include "settings/option_scanner.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/ascii_text.h"
 #include "common/fixed_text.h"
+#include "platform/diagnostics.h"
 
 namespace {
 
@@ -21,7 +23,12 @@ const char* SkipWhitespace(const char* position) {
 int ScanOptions(const char* commandLine, OptionHandler handler) {
     if (commandLine == nullptr) return 1;
     FixedText<OptionScanner::kTextCapacity> workCopy;
-    if (!workCopy.Assign(commandLine)) return 0;
+    if (!workCopy.Assign(commandLine)) {
+        platform::ReportRefusal("command line of " + std::to_string(std::strlen(commandLine)) +
+                                " characters refused: it may have " +
+                                std::to_string(OptionScanner::kTextCapacity - 1));
+        return 0;
+    }
     OptionScanner scanner;
     return scanner.Scan(workCopy.c_str(), handler);
 }

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "common/ascii_text.h"
+#include "platform/diagnostics.h"
 #include "settings/mode_settings.h"
+#include "settings/setting_value.h"
 
 SetupSettingsRecord SetupSettings;
 
@@ -53,9 +55,9 @@ void AssignNamed(const char* name, const char* value, int candidateCount) {
         const NamedField& option = kSetupOptions[index];
         if (!EqualsIgnoringAsciiCase(name, option.name)) continue;
         if (option.nameField != nullptr) {
-            (SetupSettings.*option.nameField).Assign(value);
+            AssignSetting(SetupSettings.*option.nameField, name, value);
         } else {
-            (SetupSettings.*option.longField).Assign(value);
+            AssignSetting(SetupSettings.*option.longField, name, value);
         }
         return;
     }
@@ -98,6 +100,9 @@ void JoinInstallPaths() {
         if (name.empty()) continue;
         const std::string joined =
             std::string(SetupSettings.InstallDirectory.c_str()) + '\\' + name.c_str();
-        (SetupSettings.*path.fullPath).Assign(joined.c_str());
+        if (!(SetupSettings.*path.fullPath).Assign(joined.c_str())) {
+            platform::ReportRefusal("path " + joined + " not made: it is longer than " +
+                                    std::to_string(SetupPathText::kCapacity - 1) + " characters");
+        }
     }
 }

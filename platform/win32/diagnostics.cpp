@@ -1,0 +1,7 @@
+#include "platform/diagnostics.h"
+
+namespace platform {
+
+void ReportRefusal(const std::string&) {}
+
+}  // namespace platform
