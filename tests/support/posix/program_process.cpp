@@ -32,9 +32,9 @@ std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& vari
 
 }  // namespace
 
-int RunProgramProcess(const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& variables, const std::string& errorsPath,
-                      std::string* errors) {
+pid_t StartProgramProcess(const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& variables,
+                          const std::string& errorsPath) {
     const std::string program = ProgramPath();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -60,11 +60,20 @@ int RunProgramProcess(const std::vector<std::string>& arguments,
         posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) throw std::runtime_error("cannot start " + program);
+    return child;
+}
 
+int WaitForProgramProcess(pid_t child, std::string* errors) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
-    *errors += program + " was killed by signal " + std::to_string(WTERMSIG(status)) + "\n";
+    *errors += ProgramPath() + " was killed by signal " + std::to_string(WTERMSIG(status)) + "\n";
     return -1;
+}
+
+int RunProgramProcess(const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& variables, const std::string& errorsPath,
+                      std::string* errors) {
+    return WaitForProgramProcess(StartProgramProcess(arguments, variables, errorsPath), errors);
 }

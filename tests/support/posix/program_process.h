@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -10,3 +12,9 @@
 int RunProgramProcess(const std::vector<std::string>& arguments,
                       const std::vector<std::string>& variables, const std::string& errorsPath,
                       std::string* errors);
+
+// The same in two steps: starts the program, then waits for its end (the exit code, or
+// -1 with the signal added to *errors).
+pid_t StartProgramProcess(const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& variables, const std::string& errorsPath);
+int WaitForProgramProcess(pid_t child, std::string* errors);
