@@ -1,8 +1,5 @@
 #include "platform/text_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -32,10 +29,13 @@ bool WriteTextModeFile(const char* path, const char* text, std::size_t length) {
         bytes += text[index];
     }
 
-    const int descriptor = open(posixPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (descriptor < 0) return Refuse(posixPath, errno);
-    int error = posix_files::WriteAll(descriptor, bytes);
-    if (close(descriptor) != 0 && error == 0) error = errno;
+    // Replaced whole, so a run killed while writing, or another run writing the same file
+    // at once, never leaves a mix of two versions.
+    const std::size_t folderEnd = posixPath.rfind('/') + 1;
+    const std::string temporaryPath = posixPath.substr(0, folderEnd) + "." +
+                                      posixPath.substr(folderEnd) + ".webbook-new";
+    posix_files::FileReplacement replacement(posixPath, temporaryPath, 0666);
+    const int error = replacement.error() != 0 ? replacement.error() : replacement.Commit(bytes);
     return error == 0 || Refuse(posixPath, error);
 }
 

@@ -1,10 +1,12 @@
-// Consent runs started at the same moment, as when a reader opens several books at once:
-// the reader identifier, once stored, is never replaced by another run's, a book's first
-// time stamp stays the first, and no run loses a value of another. Linux only: the scripted
-// dialog lets many runs answer at once.
+// Runs started at the same moment, as when a reader opens several books at once. Consent
+// runs: the reader identifier, once stored, is never replaced by another run's, a book's
+// first time stamp stays the first, and no run loses a value of another. Setup runs into
+// one folder: each leaves its own open shortcut, and the reader script is one run's whole.
+// Linux only: the scripted dialog lets many runs answer at once.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,9 +14,11 @@
 #include <vector>
 
 #include "registry/registry_layout.h"
+#include "tests/support/link_reader.h"
 #include "tests/support/posix/program_process.h"
 #include "tests/support/program_registry.h"
 #include "tests/support/stored_values.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -117,6 +121,56 @@ TEST(ConsentRunsAtOnce, ABooksFirstTimeStampStaysTheFirst) {
         ValueWatcher timeStamp(BookPath("livre"), layout::kTimeStampValue);
         RunAtOnce(std::vector<std::string>(8, "livre"), std::vector<bool>(8, true));
         EXPECT_EQ(timeStamp.Stop().size(), 1u) << "the first time stamp was replaced";
+    }
+}
+
+TEST(SetupRunsAtOnce, EightIntoOneFolderLeaveEightShortcutsAndOneWholeScript) {
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const ProgramRegistry registry;
+        const TemporaryFolder install;
+        std::vector<std::thread> runs;
+        for (int run = 0; run < 8; ++run) {
+            runs.emplace_back([&install, run] {
+                std::string errors;
+                // Books of different lengths, so that scripts of two runs cannot look whole
+                // when mixed.
+                EXPECT_EQ(
+                    RunProgramProcess(
+                        {"-mode", "2", "-autorunbookid", "livre" + std::string(run * 40, 'x'),
+                         "-installdirectory", install.path().string(), "-targetfilepath",
+                         "index.html", "-readerJSpath", "lecteur.js"},
+                        {"WEBBOOK_DIALOGS=click 1004; click 1007; click 1"}, "/dev/null", &errors),
+                    1)
+                    << errors;
+            });
+        }
+        for (std::thread& run : runs) run.join();
+
+        std::vector<std::string> shortcuts;
+        for (const auto& entry : std::filesystem::directory_iterator(install.path())) {
+            const std::string name = entry.path().filename().string();
+            if (entry.path().extension() == ".lnk") {
+                shortcuts.push_back(name);
+                EXPECT_EQ(ReadLinkWithLnkinfo(entry.path().string()).localPath,
+                          install.File("index.html"))
+                    << name;
+            }
+        }
+        EXPECT_EQ(shortcuts.size(), 8u) << testing::PrintToString(shortcuts);
+
+        const std::string script = ReadTextFile(install.File("lecteur.js"));
+        int whole = 0;
+        for (int run = 0; run < 8; ++run) {
+            const std::string ending =
+                "var WebBookID = \"livre" + std::string(run * 40, 'x') + "\";\r\n";
+            if (script.size() >= ending.size() &&
+                script.compare(script.size() - ending.size(), ending.size(), ending) == 0 &&
+                script.find("WebBookID") == script.rfind("WebBookID")) {
+                ++whole;
+            }
+        }
+        EXPECT_EQ(whole, 1) << script;
     }
 }
 
