@@ -1,0 +1,349 @@
+// Bad input on Linux, as real runs: odd bytes in values, parameters files and hives that
+// are damaged, huge or out of reach, and install and desktop folders that are missing or
+// crowded. Each run ends with its usual exit code, no crash, nothing written that should
+// not be, and what it refused said on stderr.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "registry/registry_layout.h"
+#include "tests/support/posix/program_process.h"
+#include "tests/support/stored_values.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+namespace layout = registry_layout;
+namespace fs = std::filesystem;
+
+const std::string kBook = std::string(layout::kReferralsKeyPath) + "\\livre";
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+bool RunningAsRoot() { return geteuid() == 0; }
+
+// One installation's folders, and a run of the program on them.
+class BadInput : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(registry_);
+        fs::create_directories(install_);
+        fs::create_directories(desktop_);
+    }
+    void TearDown() override {
+        // Give back what a case took away, so the folder can be removed.
+        for (const fs::path& path : {registry_, install_, root_.path()}) {
+            std::error_code ignored;
+            fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+    }
+
+    int Run(const std::vector<std::string>& arguments,
+            const std::string& script = "click 1001; click 1") {
+        errors_.clear();
+        std::string signal;
+        const int exitCode =
+            RunProgramProcess(arguments,
+                              {"WEBBOOK_REGISTRY_DIR=" + registry_.string(),
+                               "WEBBOOK_DESKTOP_DIR=" + desktop_.string(),
+                               "WEBBOOK_OPEN_COMMAND=/bin/true", "WEBBOOK_DIALOGS=" + script},
+                              root_.File("errors.txt"), &signal);
+        errors_ = ReadBytes(root_.File("errors.txt")) + signal;
+        return exitCode;
+    }
+    std::string UserHive() const { return ReadBytes(registry_ / "HKEY_CURRENT_USER.reg"); }
+    // The program's user hive as the test's own store reads it.
+    std::optional<StoredValue> Stored(const std::string& key, const char* name) const {
+        setenv("WEBBOOK_REGISTRY_DIR", registry_.c_str(), 1);
+        std::optional<StoredValue> value = ReadValue(key, name);
+        unsetenv("WEBBOOK_REGISTRY_DIR");
+        return value;
+    }
+    std::vector<std::string> Setup(std::vector<std::string> more = {}) const {
+        std::vector<std::string> arguments = {"-mode",
+                                              "2",
+                                              "-autorunbookid",
+                                              "livre",
+                                              "-installdirectory",
+                                              install_.string(),
+                                              "-targetfilepath",
+                                              "index.html",
+                                              "-readerJSpath",
+                                              "lecteur.js",
+                                              "-importtoliradofilename",
+                                              "import.7xe"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    }
+
+    TemporaryFolder root_;
+    fs::path registry_ = root_.path() / "registry";
+    fs::path install_ = root_.path() / "install";
+    fs::path desktop_ = root_.path() / "desktop";
+    std::string errors_;
+};
+
+const std::vector<std::string> kConsent = {"-mode",         "1",     "-autorunbookid", "livre",
+                                           "-authoruserid", "auteur"};
+
+// Every byte but NUL and the double quote (which with the single one and "-" no quoting
+// could enclose), invalid UTF-8 included, is stored as given.
+TEST_F(BadInput, EveryByteOfAValueIsStoredAsGiven) {
+    std::string value = "a";
+    for (int byte = 1; byte <= 0xFF; ++byte) {
+        if (byte != '"') value += static_cast<char>(byte);
+    }
+    EXPECT_EQ(Run({"-mode", "1", "-autorunbookid", "livre", "-authoruserid", value}), 1) << errors_;
+    EXPECT_EQ(Stored(kBook, layout::kAuthorUserIdValue), TextValue(value));
+    EXPECT_EQ(Run(Setup()), 1) << errors_;
+    const std::string script = ReadBytes(install_ / "lecteur.js");
+    EXPECT_NE(script.find("var AuthorUser = \"a\\x01\\x02"), std::string::npos) << script;
+}
+
+struct ParametersCase {
+    const char* name;
+    std::function<void(const fs::path&)> make;  // makes the file at that path
+    bool runs;              // whether consent mode ran (its referral entry exists)
+    const char* said;       // what stderr must hold; empty: nothing
+    bool needsPermissions;  // meaningless for root, whom no permission stops
+};
+
+void PrintTo(const ParametersCase& row, std::ostream* output) { *output << row.name; }
+
+class BadParametersFile : public BadInput, public testing::WithParamInterface<ParametersCase> {};
+
+TEST_P(BadParametersFile, RunsOrStopsAsItsTextSays) {
+    const ParametersCase& row = GetParam();
+    if (row.needsPermissions && RunningAsRoot()) GTEST_SKIP() << "no permission stops root";
+    const fs::path file = root_.path() / "parametres.ini";
+    row.make(file);
+    std::vector<std::string> arguments = kConsent;
+    arguments.insert(arguments.end(), {"-parametersfilepath", file.string()});
+
+    EXPECT_EQ(Run(arguments), 1);
+    EXPECT_EQ(Stored(kBook, layout::kAuthorUserIdValue).has_value(), row.runs) << errors_;
+    if (*row.said == '\0') {
+        EXPECT_EQ(errors_, "");
+    } else {
+        EXPECT_NE(errors_.find(row.said), std::string::npos) << errors_;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadParametersFile,
+    testing::Values(
+        ParametersCase{"Missing", [](const fs::path&) {}, true, "", false},
+        ParametersCase{"Empty", [](const fs::path& file) { WriteBytes(file, ""); }, true, "",
+                       false},
+        ParametersCase{"Binary",
+                       [](const fs::path& file) { WriteBytes(file, RandomBytes(65536, 7)); }, true,
+                       "", false},
+        ParametersCase{"FiftyMegabytes",
+                       [](const fs::path& file) {
+                           std::string text = "[parameters]\r\n";
+                           while (text.size() < 50u << 20) {
+                               text += "cle" + std::to_string(text.size()) + "=valeur\r\n";
+                           }
+                           WriteBytes(file, text);
+                       },
+                       true, "", false},
+        ParametersCase{"OneLineOfTenMegabytes",
+                       [](const fs::path& file) {
+                           WriteBytes(file, "[parameters]\r\nauthorliradosku=" +
+                                                std::string(10u << 20, 's') + "\r\n");
+                       },
+                       true, "option authorliradosku ignored", false},
+        ParametersCase{"ThousandsOfSections",
+                       [](const fs::path& file) {
+                           std::string text;
+                           for (int section = 0; section < 5000; ++section) {
+                               text += "[section" + std::to_string(section) + "]\r\nk=v\r\n";
+                           }
+                           WriteBytes(file, text + "[parameters]\r\nmode=1\r\n");
+                       },
+                       true, "", false},
+        ParametersCase{"TheNotFoundText",
+                       [](const fs::path& file) {
+                           WriteBytes(file, "[parameters]\r\nauthoruserid=NOT_FOUND_ERROR\r\n");
+                       },
+                       false, "", false},
+        ParametersCase{"AFolder", [](const fs::path& file) { fs::create_directory(file); }, true,
+                       "cannot be read", false},
+        ParametersCase{"Unreadable",
+                       [](const fs::path& file) {
+                           WriteBytes(file, "[parameters]\r\n");
+                           fs::permissions(file, fs::perms::none);
+                       },
+                       true, "cannot be read", true}),
+    [](const testing::TestParamInfo<ParametersCase>& row) { return row.param.name; });
+
+struct HiveCase {
+    const char* name;
+    std::function<void(const fs::path& folder)> make;  // makes the hive in that folder
+    bool changes;                                      // whether the run may change the hive
+    const char* said;                                  // what stderr must hold; empty: nothing
+    bool needsPermissions;  // meaningless for root, whom no permission stops
+};
+
+void PrintTo(const HiveCase& row, std::ostream* output) { *output << row.name; }
+
+class BadHive : public BadInput, public testing::WithParamInterface<HiveCase> {};
+
+// A hive the store cannot read or may not write is left byte for byte as it was, and said;
+// one it can read, however large or hand-edited, takes the run's values beside its own.
+TEST_P(BadHive, IsLeftAsItWasOrTakesTheRun) {
+    const HiveCase& row = GetParam();
+    if (row.needsPermissions && RunningAsRoot()) GTEST_SKIP() << "no permission stops root";
+    row.make(registry_);
+    const fs::path hive = registry_ / "HKEY_CURRENT_USER.reg";
+    const bool existed = fs::exists(hive);
+    const std::string before = existed ? ReadBytes(hive) : std::string();
+
+    EXPECT_EQ(Run(kConsent), 1);
+
+    if (row.changes) {
+        EXPECT_EQ(Stored(kBook, layout::kAuthorUserIdValue), TextValue("auteur")) << errors_;
+        EXPECT_EQ(errors_, "");
+    } else {
+        EXPECT_EQ(fs::exists(hive), existed);
+        if (existed) {
+            EXPECT_TRUE(ReadBytes(hive) == before) << "the hive was changed";
+        }
+        EXPECT_NE(errors_.find(row.said), std::string::npos) << errors_;
+    }
+}
+
+const char kHandEdited[] =
+    "regedit4\r\n\r\n  [hkey_current_user\\SOFTWARE\\Lirado\\USERDATA]  \r\n"
+    "\"readerid\" = \"{6B29FC40-CA47-1067-B31D-00DD010662DA}\"\r\n\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Autre]\r\n\"Taille\"=DWORD:0000002a\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Hives, BadHive,
+    testing::Values(
+        HiveCase{"Missing", [](const fs::path&) {}, true, "", false},
+        HiveCase{"MissingFolder", [](const fs::path& folder) { fs::remove(folder); }, true, "",
+                 false},
+        HiveCase{"Empty",
+                 [](const fs::path& folder) { WriteBytes(folder / "HKEY_CURRENT_USER.reg", ""); },
+                 false, "is not a registry file", false},
+        HiveCase{"Truncated",
+                 [](const fs::path& folder) {
+                     WriteBytes(folder / "HKEY_CURRENT_USER.reg",
+                                "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Lir");
+                 },
+                 false, "is not a registry file", false},
+        HiveCase{"Binary",
+                 [](const fs::path& folder) {
+                     WriteBytes(folder / "HKEY_CURRENT_USER.reg", RandomBytes(4096, 11));
+                 },
+                 false, "is not a registry file", false},
+        HiveCase{"ReadOnly",
+                 [](const fs::path& folder) {
+                     WriteBytes(folder / "HKEY_CURRENT_USER.reg", "REGEDIT4\r\n");
+                     fs::permissions(folder / "HKEY_CURRENT_USER.reg", fs::perms::owner_read |
+                                                                           fs::perms::group_read |
+                                                                           fs::perms::others_read);
+                 },
+                 false, "is read-only", false},
+        HiveCase{"InAReadOnlyFolder",
+                 [](const fs::path& folder) {
+                     WriteBytes(folder / "HKEY_CURRENT_USER.reg", "REGEDIT4\r\n");
+                     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+                 },
+                 false, "HKEY_CURRENT_USER.reg", true},
+        HiveCase{"FiftyMegabytes",
+                 [](const fs::path& folder) {
+                     std::string text = "REGEDIT4\r\n\r\n";
+                     for (int key = 0; text.size() < 50u << 20; ++key) {
+                         text += "[HKEY_CURRENT_USER\\Software\\Grand\\k" + std::to_string(key) +
+                                 "]\r\n\"v\"=\"" + std::string(200, 'v') + "\"\r\n\r\n";
+                     }
+                     WriteBytes(folder / "HKEY_CURRENT_USER.reg", text);
+                 },
+                 true, "", false},
+        HiveCase{"HandEdited",
+                 [](const fs::path& folder) {
+                     WriteBytes(folder / "HKEY_CURRENT_USER.reg", kHandEdited);
+                 },
+                 true, "", false}),
+    [](const testing::TestParamInfo<HiveCase>& row) { return row.param.name; });
+
+// The hand-edited hive keeps its own values and takes the reader's identifier as its own.
+TEST_F(BadInput, AHandEditedHiveKeepsItsValues) {
+    WriteBytes(registry_ / "HKEY_CURRENT_USER.reg", kHandEdited);
+    EXPECT_EQ(Run(kConsent), 1);
+    EXPECT_EQ(Stored(layout::kUserDataKeyPath, layout::kReaderIdValue),
+              TextValue("{6B29FC40-CA47-1067-B31D-00DD010662DA}"));
+    EXPECT_EQ(Stored("Software\\Autre", "Taille"), DwordValue(42));
+}
+
+// Missing or crowded folders: the steps that cannot write say so and the others go on;
+// a name that is taken, by a file or a folder, is never replaced.
+TEST_F(BadInput, AMissingInstallFolderFailsItsStepsAloud) {
+    fs::remove(install_);
+    EXPECT_EQ(Run(kConsent), 1);
+    EXPECT_EQ(Run(Setup()), 1);
+    EXPECT_FALSE(fs::exists(install_));
+    EXPECT_NE(errors_.find("lecteur.js"), std::string::npos) << errors_;
+    EXPECT_NE(errors_.find(".lnk cannot be made"), std::string::npos) << errors_;
+    EXPECT_EQ(Stored(kBook, layout::kInstallDirectoryValue), TextValue(install_.string()));
+}
+
+TEST_F(BadInput, OutputsNamedLikeFoldersAreLeftAlone) {
+    fs::create_directory(install_ / "lecteur.js");
+    fs::create_directory(install_ / "Lancer le livre Web.lnk");
+    EXPECT_EQ(Run(Setup()), 1);
+    EXPECT_TRUE(fs::is_directory(install_ / "lecteur.js"));
+    EXPECT_TRUE(fs::is_directory(install_ / "Lancer le livre Web.lnk"));
+    EXPECT_TRUE(fs::is_regular_file(install_ / "Lancer le livre Web (0).lnk"));
+    EXPECT_NE(errors_.find("lecteur.js"), std::string::npos) << errors_;
+}
+
+TEST_F(BadInput, AMissingDesktopGetsNoShortcutAndTheBookOpensAllTheSame) {
+    fs::remove(desktop_);
+    EXPECT_EQ(Run(Setup(), "click 1"), 1);
+    EXPECT_FALSE(fs::exists(desktop_));
+    EXPECT_NE(errors_.find("desktop folder"), std::string::npos) << errors_;
+}
+
+TEST_F(BadInput, CrowdedFoldersTakeTheNextFreeNumber) {
+    WriteBytes(install_ / "Lancer le livre Web.lnk", "pris");
+    WriteBytes(desktop_ / "livre Web.lnk", "pris");
+    for (int number = 0; number < 1000; ++number) {
+        WriteBytes(install_ / ("Lancer le livre Web (" + std::to_string(number) + ").lnk"), "pris");
+        WriteBytes(desktop_ / ("livre Web (" + std::to_string(number) + ").lnk"), "pris");
+    }
+    EXPECT_EQ(Run(Setup(), "click 1"), 1);
+    EXPECT_TRUE(fs::exists(install_ / "Lancer le livre Web (1000).lnk"));
+    EXPECT_TRUE(fs::exists(desktop_ / "livre Web (1000).lnk"));
+    EXPECT_EQ(ReadBytes(install_ / "Lancer le livre Web (999).lnk"), "pris");
+}
+
+}  // namespace
