@@ -1,26 +1,13 @@
 #include "platform/text_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "platform/posix/files/file_replacement.h"
+#include "platform/posix/files/file_io.h"
+#include "platform/posix/status/system_status.h"
 
 namespace platform {
-namespace {
-
-bool Refuse(const std::string& path, int error) {
-    std::fprintf(stderr, "webbook-autorun: file %s cannot be written: %s\n", path.c_str(),
-                 std::strerror(error));
-    return false;
-}
-
-}  // namespace
 
 bool WriteTextModeFile(const char* path, const char* text, std::size_t length) {
     std::string posixPath(path);
@@ -32,11 +19,10 @@ bool WriteTextModeFile(const char* path, const char* text, std::size_t length) {
         bytes += text[index];
     }
 
-    const int descriptor = open(posixPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (descriptor < 0) return Refuse(posixPath, errno);
-    int error = posix_files::WriteAll(descriptor, bytes);
-    if (close(descriptor) != 0 && error == 0) error = errno;
-    return error == 0 || Refuse(posixPath, error);
+    const int error = posix_files::OverwriteFile(posixPath, bytes, 0666);
+    if (error == 0) return true;
+    posix_status::Diagnose("file " + posixPath + " cannot be written: " + std::strerror(error));
+    return false;
 }
 
 }  // namespace platform

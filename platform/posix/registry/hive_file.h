@@ -39,8 +39,6 @@ private:
     void Reindex();
 };
 
-std::string LowerAscii(std::string text);
-
 class Hive {
 public:
     explicit Hive(std::string rootName);
