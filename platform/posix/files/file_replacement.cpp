@@ -79,7 +79,11 @@ FileReplacement::FileReplacement(std::string path, mode_t permissions)
         if (error_ != 0) return;
         // Until it is locked, another writer may take the new file for a leftover.
         error_ = LockExclusively(file.get());
-        if (error_ != 0) return;
+        if (error_ != 0) {
+            // Not left for the next writer to clear away, unless one has taken it already.
+            if (StillNamedBy(file.get(), temporaryPath_)) unlink(temporaryPath_.c_str());
+            return;
+        }
         if (StillNamedBy(file.get(), temporaryPath_)) {
             file_ = std::move(file);
             return;
