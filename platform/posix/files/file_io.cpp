@@ -43,6 +43,19 @@ int ReadOnce(const std::string& path, WholeFile* read) {
     return 0;
 }
 
+// Opens the file for writing, created when missing, and writes bytes to it; *opened
+// tells whether it was opened.
+int OpenAndWrite(const std::string& path, int flags, std::string_view bytes, mode_t permissions,
+                 bool* opened) {
+    FileDescriptor file;
+    int error = OpenFile(path, O_WRONLY | O_CREAT | O_CLOEXEC | flags, permissions, &file);
+    *opened = error == 0;
+    if (error != 0) return error;
+    error = WriteAll(file.get(), bytes);
+    const int closeError = file.Close();
+    return error != 0 ? error : closeError;
+}
+
 }  // namespace
 
 int OpenFile(const std::string& path, int flags, mode_t permissions, FileDescriptor* file) {
@@ -117,23 +130,15 @@ int ReadWholeFile(const std::string& path, WholeFile* read) {
 }
 
 int WriteNewFile(const std::string& path, std::string_view bytes, mode_t permissions) {
-    FileDescriptor file;
-    int error = OpenFile(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions, &file);
-    if (error != 0) return error;
-    error = WriteAll(file.get(), bytes);
-    const int closeError = file.Close();
-    if (error == 0) error = closeError;
-    if (error != 0) unlink(path.c_str());
+    bool opened = false;
+    const int error = OpenAndWrite(path, O_EXCL, bytes, permissions, &opened);
+    if (error != 0 && opened) unlink(path.c_str());
     return error;
 }
 
 int OverwriteFile(const std::string& path, std::string_view bytes, mode_t permissions) {
-    FileDescriptor file;
-    int error = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, permissions, &file);
-    if (error != 0) return error;
-    error = WriteAll(file.get(), bytes);
-    const int closeError = file.Close();
-    return error != 0 ? error : closeError;
+    bool opened = false;
+    return OpenAndWrite(path, O_TRUNC, bytes, permissions, &opened);
 }
 
 }  // namespace platform::posix_files

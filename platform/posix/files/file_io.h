@@ -1,8 +1,11 @@
 #pragma once
 
 // The stand-in's file layer: every open, read, write, flush, rename, lock and folder
-// creation of the stand-in goes through here and through the system calls it is given
-// (system_calls.h). Each operation answers 0, or the errno of the step that failed.
+// creation of the stand-in goes through here and through the replaceable system calls
+// beneath (system_calls.h). Beside it: the owned descriptor and the file identity
+// (file_descriptor.h), the lock file (file_lock.h), the whole-file replacement
+// (file_replacement.h), and the folders and files the program's own headers ask for.
+// Each operation answers 0, or the errno of the step that failed.
 
 #include <sys/types.h>
 

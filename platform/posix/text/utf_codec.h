@@ -1,7 +1,9 @@
 #pragma once
 
-// Text encodings of the stand-in: UTF-8 and UTF-16, converted by one set of rules. The
-// ANSI code page of the posix build is UTF-8, and files may hold UTF-16 in either order.
+// Text encodings of the stand-in: UTF-8 and UTF-16, converted by one set of rules for
+// the program's conversions (text_conversion.cpp), the hives, the INI files and the
+// resource generator. The ANSI code page of the posix build is UTF-8, and files may hold
+// UTF-16 in either byte order.
 
 #include <string>
 #include <string_view>
