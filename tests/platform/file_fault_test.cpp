@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/files/file_replacement.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "tests/hive/hive_test_support.h"

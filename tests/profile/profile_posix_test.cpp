@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix/files/file_replacement.h"
 #include "platform/posix/profile/profile_file.h"
 #include "platform/profile.h"
 #include "tests/support/posix/failing_system_calls.h"
