@@ -1,11 +1,9 @@
 #include "platform/diagnostics.h"
 
-#include <cstdio>
+#include "platform/posix/status/system_status.h"
 
 namespace platform {
 
-void ReportRefusal(const std::string& what) {
-    std::fprintf(stderr, "webbook-autorun: %s\n", what.c_str());
-}
+void ReportRefusal(const std::string& what) { posix_status::Diagnose(what); }
 
 }  // namespace platform

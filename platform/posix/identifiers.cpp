@@ -6,11 +6,14 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "common/ascii_text.h"
+#include "platform/com_objects.h"
+#include "platform/posix/status/system_status.h"
+
 namespace platform {
 namespace {
 
-constexpr HResult kUnspecifiedFailure = static_cast<HResult>(0x80004005);  // E_FAIL
-constexpr HResult kInvalidClassString = static_cast<HResult>(0x800401F3);  // CO_E_CLASSSTRING
+using posix_status::kInvalidClassString;
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
 constexpr std::size_t kTextLength = 38;
@@ -27,13 +30,6 @@ bool FillRandom(unsigned char* bytes, std::size_t count) {
         count -= static_cast<std::size_t>(received);
     }
     return true;
-}
-
-int HexDigitValue(char16_t character) {
-    if (character >= u'0' && character <= u'9') return character - u'0';
-    if (character >= u'a' && character <= u'f') return character - u'a' + 10;
-    if (character >= u'A' && character <= u'F') return character - u'A' + 10;
-    return -1;
 }
 
 bool IsHyphenPosition(std::size_t position) {

@@ -1,17 +1,18 @@
 #include "platform/named_mutex.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+
+#include "platform/posix/files/file_io.h"
+#include "platform/posix/status/system_status.h"
 
 // A named mutex is a lock file in a folder of the user's own, the runtime folder of the
 // session ($XDG_RUNTIME_DIR) or else /tmp/webbook-autorun-<uid>, held with flock: the
@@ -19,13 +20,13 @@
 namespace platform {
 
 struct NamedMutexObject {
-    int descriptor = -1;
+    posix_files::FileDescriptor file;
 };
 
 namespace {
 
 void Report(const std::string& what, const char* reason) {
-    std::fprintf(stderr, "webbook-autorun: lock %s cannot be used: %s\n", what.c_str(), reason);
+    posix_status::Diagnose("lock " + what + " cannot be used: " + reason);
 }
 
 // The folder, made if needed; refused unless it is a real folder of this user that no one
@@ -36,8 +37,9 @@ bool SessionFolder(std::string* folder) {
         *folder = runtime;
     } else {
         *folder = "/tmp/webbook-autorun-" + std::to_string(getuid());
-        if (mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST) {
-            Report(*folder, std::strerror(errno));
+        const int error = posix_files::MakeFolders(*folder, 0700);
+        if (error != 0) {
+            Report(*folder, std::strerror(error));
             return false;
         }
     }
@@ -60,12 +62,15 @@ NamedMutexHandle OpenNamedMutex(const char* name) {
     std::string folder;
     if (!SessionFolder(&folder)) return nullptr;
     const std::string path = folder + "/" + name + ".lock";
-    const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (descriptor < 0) {
-        Report(path, std::strerror(errno));
+    auto* mutex = new NamedMutexObject;
+    const int error =
+        posix_files::OpenFile(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600, &mutex->file);
+    if (error != 0) {
+        Report(path, std::strerror(error));
+        delete mutex;
         return nullptr;
     }
-    return new NamedMutexObject{descriptor};
+    return mutex;
 }
 
 bool AcquireNamedMutex(NamedMutexHandle mutex, std::uint32_t timeoutMilliseconds) {
@@ -73,21 +78,18 @@ bool AcquireNamedMutex(NamedMutexHandle mutex, std::uint32_t timeoutMilliseconds
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     for (;;) {
-        if (flock(mutex->descriptor, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        const int error = posix_files::TryLockExclusively(mutex->file.get());
+        if (error == 0) return true;
+        if (error != EWOULDBLOCK) return false;
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 
 void ReleaseNamedMutex(NamedMutexHandle mutex) {
-    if (mutex != nullptr) flock(mutex->descriptor, LOCK_UN);
+    if (mutex != nullptr) posix_files::Unlock(mutex->file.get());
 }
 
-void CloseNamedMutex(NamedMutexHandle mutex) {
-    if (mutex == nullptr) return;
-    close(mutex->descriptor);
-    delete mutex;
-}
+void CloseNamedMutex(NamedMutexHandle mutex) { delete mutex; }
 
 }  // namespace platform

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/files/file_replacement.h"
 #include "platform/posix/registry/hive_file.h"
+#include "platform/posix/status/system_status.h"
 #include "platform/registry.h"
 #include "tests/hive/hive_test_support.h"
 #include "tests/support/temporary_folder.h"
@@ -20,9 +22,9 @@ namespace {
 
 using namespace platform;
 
-constexpr RegistryStatus kBadPathname = 161;
-constexpr RegistryStatus kRegistryCorrupt = 1015;
-constexpr RegistryStatus kKeyDeleted = 1018;
+using posix_status::kBadPathname;
+using posix_status::kKeyDeleted;
+using posix_status::kRegistryCorrupt;
 constexpr std::uint32_t kGenericRead = 0x80000000;
 
 template <typename Case>
@@ -40,6 +42,9 @@ class HiveStore : public testing::Test {
 protected:
     std::string HivePath() const { return folder_.File("HKEY_CURRENT_USER.reg"); }
     std::string HiveText() const { return ReadTextFile(HivePath()); }
+    std::string TemporaryPath() const {
+        return platform::posix_files::TemporaryPathFor(HivePath());
+    }
 
     // Replaces the hive as another program would: a new file put in place.
     void ReplaceHive(const std::string& text) const {
@@ -533,7 +538,7 @@ TEST_P(HiveStoreBadFiles, AreReportedAndLeftAsTheyAre) {
     EXPECT_EQ(DeleteRegistryValue(early.handle, "UserID"), kRegistryCorrupt);
 
     EXPECT_TRUE(HiveText() == before) << "the file was changed";
-    EXPECT_FALSE(std::filesystem::exists(HivePath() + ".new"));
+    EXPECT_FALSE(std::filesystem::exists(TemporaryPath()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -643,10 +648,10 @@ TEST_F(HiveStore, SeesChangesMadeByOthersAndParsesOnlyThen) {
 TEST_F(HiveStore, ALeftoverTemporaryFileDoesNotBlockWrites) {
     Key key;
     ASSERT_EQ(Create("Software\\Leftover", &key), kRegistrySuccess);
-    WriteTextFile(HivePath() + ".new", "half a hive from a writer that died");
+    WriteTextFile(TemporaryPath(), "half a hive from a writer that died");
     ASSERT_EQ(SetBytes(key.handle, "v", kRegistryDword, DwordBytes(9)), kRegistrySuccess);
     EXPECT_NE(HiveText().find("\"v\"=dword:00000009"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(HivePath() + ".new"));
+    EXPECT_FALSE(std::filesystem::exists(TemporaryPath()));
 }
 
 }  // namespace

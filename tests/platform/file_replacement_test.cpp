@@ -19,6 +19,8 @@
 
 namespace {
 
+using platform::posix_files::FileDescriptor;
+using platform::posix_files::FileIdentity;
 using platform::posix_files::FileReplacement;
 
 mode_t CurrentUmask() {
@@ -41,12 +43,12 @@ protected:
 
     TemporaryFolder folder_;
     const std::string path_ = folder_.File("file");
-    const std::string temporary_ = folder_.File("file.new");
+    const std::string temporary_ = platform::posix_files::TemporaryPathFor(path_);
 };
 
 TEST_F(Replacement, ATemporaryNobodyHoldsIsTakenOver) {
     WriteTextFile(temporary_, "half a file from a writer that died");
-    FileReplacement replacement(path_, temporary_, 0600);
+    FileReplacement replacement(path_, 0600);
     ASSERT_EQ(replacement.error(), 0);
     ASSERT_EQ(replacement.Commit("new"), 0);
     EXPECT_EQ(ReadTextFile(path_), "new");
@@ -54,12 +56,12 @@ TEST_F(Replacement, ATemporaryNobodyHoldsIsTakenOver) {
 }
 
 TEST_F(Replacement, AWriterWaitsForTheOneBusyWithTheTemporary) {
-    FileReplacement first(path_, temporary_, 0600);
+    FileReplacement first(path_, 0600);
     ASSERT_EQ(first.error(), 0);
     std::atomic<bool> secondClaimed{false};
     int secondResult = -1;
     std::thread second([&] {
-        FileReplacement replacement(path_, temporary_, 0600);
+        FileReplacement replacement(path_, 0600);
         secondClaimed = replacement.error() == 0;
         secondResult = replacement.Commit("second");
     });
@@ -75,30 +77,29 @@ TEST_F(Replacement, AWriterWaitsForTheOneBusyWithTheTemporary) {
 
 TEST_F(Replacement, AnUncommittedReplacementLeavesTheOldFileAndNoTemporary) {
     {
-        FileReplacement replacement(path_, temporary_, 0600);
+        FileReplacement replacement(path_, 0600);
         ASSERT_EQ(replacement.error(), 0);
         ASSERT_EQ(write(replacement.descriptor(), "torn", 4), 4);
-        EXPECT_EQ(replacement.ReleaseDescriptor(), -1);
+        EXPECT_FALSE(replacement.ReleaseFile().valid());
     }
     EXPECT_EQ(ReadTextFile(path_), "old");
     EXPECT_EQ(FolderContents(), std::set<std::string>{"file"});
 }
 
 TEST_F(Replacement, TheNewFileIsHandedOverWithItsStatus) {
-    FileReplacement replacement(path_, temporary_, 0640);
+    FileReplacement replacement(path_, 0640);
     ASSERT_EQ(replacement.error(), 0);
-    struct stat written {};
+    FileIdentity written;
     ASSERT_EQ(replacement.Commit("new", &written), 0);
-    const int descriptor = replacement.ReleaseDescriptor();
-    ASSERT_GE(descriptor, 0);
+    const FileDescriptor file = replacement.ReleaseFile();
+    ASSERT_TRUE(file.valid());
     struct stat named {};
     ASSERT_EQ(stat(path_.c_str(), &named), 0);
-    EXPECT_EQ(written.st_ino, named.st_ino);
-    EXPECT_EQ(written.st_size, 3);
+    EXPECT_EQ(written.inode, named.st_ino);
+    EXPECT_EQ(written.size, 3);
     EXPECT_EQ(named.st_mode & 0777, 0640u & ~CurrentUmask());
     // Not locked any more: another writer may lock the file it now names.
-    EXPECT_EQ(flock(descriptor, LOCK_EX | LOCK_NB), 0);
-    close(descriptor);
+    EXPECT_EQ(flock(file.get(), LOCK_EX | LOCK_NB), 0);
 }
 
 // Writers leave only regular files: a link at the temporary's name is neither followed
@@ -108,7 +109,7 @@ TEST_F(Replacement, ALinkAtTheTemporarysNameIsNotFollowed) {
     WriteTextFile(victim, "keep me");
     std::filesystem::create_symlink(victim, temporary_);
     {
-        FileReplacement replacement(path_, temporary_, 0600);
+        FileReplacement replacement(path_, 0600);
         EXPECT_NE(replacement.error(), 0);
         EXPECT_NE(replacement.Commit("new"), 0);
     }

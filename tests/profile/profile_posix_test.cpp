@@ -6,21 +6,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "platform/posix/profile/profile_file.h"
 #include "platform/profile.h"
+#include "tests/support/posix/failing_system_calls.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
 
-std::string ReadValue(const std::string& path, const char* section = "s", const char* key = "k") {
+std::string ReadValue(const std::string& path, const std::string& section = "s",
+                      const std::string& key = "k") {
     char buffer[256];
-    platform::ReadProfileString(section, key, "(none)", buffer, sizeof buffer, path.c_str());
+    platform::ReadProfileString(section.c_str(), key.c_str(), "(none)", buffer, sizeof buffer,
+                                path.c_str());
     return buffer;
 }
 
@@ -157,6 +164,118 @@ TEST(ProfileFileReplacement, UnchangedTextIsNotRewritten) {
     ASSERT_TRUE(platform::WriteProfileEntry("S", "K", "1", path.c_str()));
     EXPECT_EQ(Status(path).st_ino, inode);
 }
+
+// Writers take turns from reading the file to putting the new one in place, so each
+// change is made to the file that the writer before left: what each writer reads back
+// at once is its own value, and at the end every value of every writer is there.
+TEST(ProfileWriters, ManyAtOnceOnOneFileLoseNothing) {
+    TemporaryFolder folder;
+    const std::string path = folder.File("p.ini");
+    constexpr int kWriters = 8;
+    constexpr int kWrites = 300;
+    std::atomic<int> failedWrites{0};
+    std::atomic<int> wrongReadBacks{0};
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        writers.emplace_back([&, writer] {
+            const std::string section = "w" + std::to_string(writer);
+            for (int write = 0; write < kWrites; ++write) {
+                const std::string key = "k" + std::to_string(write);
+                const std::string value = std::to_string(writer * 1000 + write);
+                if (!platform::WriteProfileEntry(section.c_str(), key.c_str(), value.c_str(),
+                                                 path.c_str())) {
+                    ++failedWrites;
+                } else if (ReadValue(path, section, key) != value) {
+                    ++wrongReadBacks;
+                }
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+
+    EXPECT_EQ(failedWrites, 0);
+    EXPECT_EQ(wrongReadBacks, 0);
+    int lost = 0;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        for (int write = 0; write < kWrites; ++write) {
+            const std::string value = std::to_string(writer * 1000 + write);
+            if (ReadValue(path, "w" + std::to_string(writer), "k" + std::to_string(write)) !=
+                value) {
+                ++lost;
+            }
+        }
+    }
+    EXPECT_EQ(lost, 0) << "of " << kWriters * kWrites << " writes";
+    const std::string text = ReadTextFile(path);
+    std::size_t lines = 0;
+    for (const char character : text) lines += character == '\n';
+    EXPECT_EQ(lines, static_cast<std::size_t>(kWriters + kWriters * kWrites))
+        << "one header for each writer and one line for each write";
+    EXPECT_EQ(FolderContents(folder), std::set<std::string>{"p.ini"});
+}
+
+// A writer that creates its temporary and is overtaken before it locks it: another writer
+// takes the unlocked file for a dead writer's leftover, removes it and writes its own
+// change. The first writer, once it holds its lock, finds that the name no longer names
+// its file, and claims the temporary again rather than write into a file nobody will see.
+TEST(ProfileWriters, AWriterOvertakenBeforeItLocksItsTemporaryClaimsItAgain) {
+    TemporaryFolder folder;
+    const std::string path = folder.File("p.ini");
+    WriteTextFile(path, "[s]\r\nold=1\r\n");
+    FailingSystemCalls calls;
+    bool overtakerWrote = false;
+    // The first write reads the file, creates its temporary (the second open of the
+    // whole run) and then asks for its first lock.
+    calls.Before(SystemCall::kLock, 1, [&] {
+        overtakerWrote = platform::WriteProfileEntry("s", "second", "2", path.c_str());
+    });
+
+    EXPECT_TRUE(platform::WriteProfileEntry("s", "first", "1", path.c_str()));
+
+    EXPECT_TRUE(overtakerWrote);
+    EXPECT_EQ(ReadTextFile(path), "[s]\r\nold=1\r\nsecond=2\r\nfirst=1\r\n");
+    EXPECT_EQ(FolderContents(folder), std::set<std::string>{"p.ini"});
+}
+
+// The reason of a failed write, as GetLastError would give it on Windows.
+struct StatusCase {
+    const char* name;
+    std::string existing;  // the file's bytes before; empty for no file
+    const char* pathInFolder;
+    const char* key;
+    const char* value;
+    platform::posix_status::SystemError status;
+};
+
+void PrintTo(const StatusCase& row, std::ostream* out) { *out << row.name; }
+
+class ProfileWriteStatus : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(ProfileWriteStatus, NamesTheReason) {
+    const StatusCase& row = GetParam();
+    TemporaryFolder folder;
+    const std::string path = folder.File("p.ini");
+    if (!row.existing.empty()) WriteTextFile(path, row.existing);
+    const std::string target = folder.File(row.pathInFolder);
+    EXPECT_EQ(platform::posix_profile::WriteEntry("s", row.key, row.value, target.c_str()),
+              row.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileWriteStatus,
+    testing::Values(StatusCase{"written", "", "p.ini", "k", "1", platform::posix_status::kSuccess},
+                    StatusCase{"line_break_in_a_value", "", "p.ini", "k", "1\n[t]",
+                               platform::posix_status::kInvalidParameter},
+                    StatusCase{"key_that_reads_as_a_section", "", "p.ini", "[k]", "1",
+                               platform::posix_status::kInvalidParameter},
+                    StatusCase{"folder_is_a_file", "[s]\r\n", "p.ini/q.ini", "k", "1",
+                               platform::posix_status::kPathNotFound},
+                    StatusCase{"folder_is_missing", "", "absent/q.ini", "k", "1",
+                               platform::posix_status::kPathNotFound},
+                    StatusCase{"utf16_file_and_a_value_not_utf8",
+                               std::string("\xFF\xFE[\0s\0]\0", 8), "p.ini", "k", "\xE9",
+                               platform::posix_status::kNoUnicodeTranslation}),
+    [](const testing::TestParamInfo<StatusCase>& row) { return std::string(row.param.name); });
 
 // Restores the file size limit and the signal it raises when a test ends.
 class FileSizeLimit {

@@ -1,14 +1,11 @@
 #include "platform/profile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,7 +13,10 @@
 #include <vector>
 
 #include "common/ascii_text.h"
+#include "platform/posix/files/file_io.h"
 #include "platform/posix/files/file_replacement.h"
+#include "platform/posix/profile/profile_file.h"
+#include "platform/posix/text/utf_codec.h"
 
 // The answers follow Wine's GetPrivateProfileStringA, measured case by case (the corpus
 // under tests/profile holds them), except where a comment below says otherwise.
@@ -60,11 +60,6 @@ struct Document {
     std::string sectionList;
 };
 
-std::string Lowered(std::string text) {
-    for (char& character : text) character = ToAsciiLower(character);
-    return text;
-}
-
 // Blanks only: CR and LF never reach here, they end lines.
 std::string Trimmed(const char* begin, const char* end) {
     while (begin < end && IsAsciiWhitespace(*begin)) ++begin;
@@ -81,82 +76,17 @@ std::string CutAtNul(std::string text) {
     return text;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
+posix_text::ByteOrder OrderOf(Encoding encoding) {
+    return encoding == Encoding::kUtf16Be ? posix_text::ByteOrder::kBigEndian
+                                          : posix_text::ByteOrder::kLittleEndian;
 }
 
-// Lone surrogates become three-byte sequences of their own, so an unchanged UTF-16 file
-// is written back byte for byte.
-std::string DecodeUtf16(const std::string& bytes, std::size_t start, bool bigEndian) {
-    std::string out;
-    out.reserve(bytes.size() / 2);
-    auto unitAt = [&](std::size_t at) -> std::uint32_t {
-        const auto first = static_cast<unsigned char>(bytes[at]);
-        const auto second = static_cast<unsigned char>(bytes[at + 1]);
-        return bigEndian ? (first << 8 | second) : (second << 8 | first);
-    };
-    for (std::size_t at = start; at + 1 < bytes.size(); at += 2) {
-        const std::uint32_t unit = unitAt(at);
-        if (unit >= 0xD800 && unit < 0xDC00 && at + 3 < bytes.size()) {
-            const std::uint32_t low = unitAt(at + 2);
-            if (low >= 0xDC00 && low < 0xE000) {
-                AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-                at += 2;
-                continue;
-            }
-        }
-        AppendUtf8(out, unit);
-    }
-    return out;
-}
-
-// False when the text is not UTF-8 (a caller's value in another encoding).
-bool EncodeUtf16(const std::string& text, bool bigEndian, std::string& out) {
-    auto put = [&](std::uint32_t unit) {
-        const char high = static_cast<char>(unit >> 8);
-        const char low = static_cast<char>(unit & 0xFF);
-        out += bigEndian ? high : low;
-        out += bigEndian ? low : high;
-    };
-    for (std::size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80                   ? 1
-                                   : lead >= 0xF0 && lead < 0xF5 ? 4
-                                   : lead >= 0xE0                ? 3
-                                   : lead >= 0xC2 && lead < 0xE0 ? 2
-                                                                 : 0;
-        if (length == 0 || at + length > text.size()) return false;
-        std::uint32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t index = 1; index < length; ++index) {
-            const auto trail = static_cast<unsigned char>(text[at + index]);
-            if ((trail & 0xC0) != 0x80) return false;
-            codePoint = codePoint << 6 | (trail & 0x3F);
-        }
-        const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (codePoint < smallest[length] || codePoint > 0x10FFFF) return false;
-        if (codePoint >= 0x10000) {
-            put(0xD800 + ((codePoint - 0x10000) >> 10));
-            put(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
-        } else {
-            put(codePoint);
-        }
-        at += length;
-    }
-    return true;
+// Lone surrogates are kept, so an unchanged UTF-16 file is written back byte for byte.
+std::string DecodeUtf16(std::string_view bytes, Encoding encoding) {
+    std::string text;
+    posix_text::Utf16ToUtf8(posix_text::Utf16Units(bytes, OrderOf(encoding)),
+                            posix_text::LoneSurrogates::kKept, &text);
+    return text;
 }
 
 void AddListName(std::string& list, const std::string& name) {
@@ -172,10 +102,10 @@ std::shared_ptr<Document> Parse(const std::string& bytes) {
         text = bytes.substr(3);
     } else if (bytes.compare(0, 2, "\xFF\xFE") == 0) {
         document->encoding = Encoding::kUtf16Le;
-        text = DecodeUtf16(bytes, 2, false);
+        text = DecodeUtf16(std::string_view(bytes).substr(2), document->encoding);
     } else if (bytes.compare(0, 2, "\xFE\xFF") == 0) {
         document->encoding = Encoding::kUtf16Be;
-        text = DecodeUtf16(bytes, 2, true);
+        text = DecodeUtf16(std::string_view(bytes).substr(2), document->encoding);
     } else {
         text = bytes;
     }
@@ -226,13 +156,13 @@ std::shared_ptr<Document> Parse(const std::string& bytes) {
         if (entry.name.empty() && !section.entries.empty() && section.entries.back().name.empty()) {
             continue;
         }
-        section.entryByName.emplace(Lowered(entry.name), section.entries.size());
+        section.entryByName.emplace(LowerAsciiLetters(entry.name), section.entries.size());
         section.entries.push_back(std::move(entry));
     }
 
     for (std::size_t index = 0; index < document->sections.size(); ++index) {
         Section& section = document->sections[index];
-        document->sectionByName.emplace(Lowered(section.name), index);
+        document->sectionByName.emplace(LowerAsciiLetters(section.name), index);
         // Nameless sections are not listed; neither are keys that begin with ";",
         // though they can be read.
         if (index > 0 && !section.name.empty()) AddListName(document->sectionList, section.name);
@@ -249,26 +179,8 @@ std::shared_ptr<Document> Parse(const std::string& bytes) {
 
 // --- Reading the file, and the parse kept while the file is unchanged ---
 
-struct FileIdentity {
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    std::time_t modifiedSeconds;
-    long modifiedNanoseconds;
-
-    explicit FileIdentity(const struct stat& status)
-        : device(status.st_dev),
-          inode(status.st_ino),
-          size(status.st_size),
-          modifiedSeconds(status.st_mtim.tv_sec),
-          modifiedNanoseconds(status.st_mtim.tv_nsec) {}
-
-    bool operator==(const FileIdentity& other) const {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modifiedSeconds == other.modifiedSeconds &&
-               modifiedNanoseconds == other.modifiedNanoseconds;
-    }
-};
+using posix_files::FileIdentity;
+using posix_status::SystemError;
 
 struct CachedParse {
     std::string path;
@@ -290,45 +202,6 @@ void ForgetParse(const std::string& path) {
     }
 }
 
-enum class ReadResult { kRead, kMissing, kFailed };
-
-// Reads the whole file; identity is that of the bytes read, not of a later state.
-ReadResult ReadWholeFile(const char* path, std::string& bytes, struct stat& status) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0)
-            return errno == ENOENT || errno == ENOTDIR ? ReadResult::kMissing : ReadResult::kFailed;
-        struct stat before;
-        if (fstat(descriptor, &before) != 0 || !S_ISREG(before.st_mode)) {
-            close(descriptor);
-            return ReadResult::kFailed;
-        }
-        bytes.clear();
-        bytes.reserve(static_cast<std::size_t>(before.st_size));
-        char chunk[65536];
-        bool failed = false;
-        for (;;) {
-            const ssize_t count = read(descriptor, chunk, sizeof chunk);
-            if (count > 0) {
-                bytes.append(chunk, static_cast<std::size_t>(count));
-            } else if (count == 0) {
-                break;
-            } else if (errno != EINTR) {
-                failed = true;
-                break;
-            }
-        }
-        const bool statted = fstat(descriptor, &status) == 0;
-        close(descriptor);
-        if (failed || !statted) return ReadResult::kFailed;
-        if (FileIdentity(before) == FileIdentity(status) &&
-            bytes.size() == static_cast<std::size_t>(status.st_size)) {
-            return ReadResult::kRead;
-        }
-    }
-    return ReadResult::kFailed;  // kept changing while read
-}
-
 std::shared_ptr<const Document> EmptyDocument() {
     static const std::shared_ptr<const Document> empty = Parse(std::string());
     return empty;
@@ -343,7 +216,7 @@ std::shared_ptr<const Document> LoadForReading(const char* path) {
         std::lock_guard<std::mutex> lock(cacheMutex);
         for (auto it = cache.begin(); it != cache.end(); ++it) {
             if (it->path != path) continue;
-            if (!(it->identity == FileIdentity(status))) {
+            if (it->identity != FileIdentity::Of(status)) {
                 cache.erase(it);
                 break;
             }
@@ -351,9 +224,9 @@ std::shared_ptr<const Document> LoadForReading(const char* path) {
             return cache.front().document;
         }
     }
-    std::string bytes;
-    if (ReadWholeFile(path, bytes, status) != ReadResult::kRead) return EmptyDocument();
-    std::shared_ptr<const Document> document = Parse(bytes);
+    posix_files::WholeFile read;
+    if (posix_files::ReadWholeFile(path, &read) != 0) return EmptyDocument();
+    std::shared_ptr<const Document> document = Parse(read.bytes);
     std::lock_guard<std::mutex> lock(cacheMutex);
     for (auto it = cache.begin(); it != cache.end(); ++it) {
         if (it->path == path) {
@@ -361,7 +234,7 @@ std::shared_ptr<const Document> LoadForReading(const char* path) {
             break;
         }
     }
-    cache.insert(cache.begin(), CachedParse{path, FileIdentity(status), document});
+    cache.insert(cache.begin(), CachedParse{path, read.identity, document});
     if (cache.size() > kCachedFiles) cache.pop_back();
     return document;
 }
@@ -415,12 +288,13 @@ std::string DefaultForValue(const char* defaultText) {
 
 // Wine trims the section name of a value read, not that of a key list.
 const Section* FindSection(const Document& document, const char* name, bool trim = true) {
-    const auto found = document.sectionByName.find(Lowered(trim ? TrimmedName(name) : name));
+    const auto found =
+        document.sectionByName.find(LowerAsciiLetters(trim ? TrimmedName(name) : name));
     return found == document.sectionByName.end() ? nullptr : &document.sections[found->second];
 }
 
 const Entry* FindEntry(const Section& section, const char* name) {
-    const auto found = section.entryByName.find(Lowered(TrimmedName(name)));
+    const auto found = section.entryByName.find(LowerAsciiLetters(TrimmedName(name)));
     return found == section.entryByName.end() ? nullptr : &section.entries[found->second];
 }
 
@@ -495,6 +369,8 @@ bool ChangedText(const Document& document, const char* sectionName, const char* 
     return true;
 }
 
+// False when the file is UTF-16 and the text is not UTF-8 (a caller's value in another
+// encoding).
 bool Encoded(const Document& document, const std::string& text, std::string& bytes) {
     switch (document.encoding) {
         case Encoding::kBytes:
@@ -504,35 +380,17 @@ bool Encoded(const Document& document, const std::string& text, std::string& byt
             bytes = "\xEF\xBB\xBF" + text;
             return true;
         case Encoding::kUtf16Le:
-            bytes = "\xFF\xFE";
-            return EncodeUtf16(text, false, bytes);
-        case Encoding::kUtf16Be:
-            bytes = "\xFE\xFF";
-            return EncodeUtf16(text, true, bytes);
-    }
-    return false;
-}
-
-// One name per file, hidden and unlike any name a person would give a file beside it,
-// since a leftover of that name is taken for a dead writer's and removed.
-std::string TemporaryPathFor(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(0, baseStart) + "." + path.substr(baseStart) + ".webbook-new";
-}
-
-// Writes a new file beside the old one and renames it over, so the path always holds
-// either the old text or the new one, whole.
-bool ReplaceFile(const std::string& path, const std::string& bytes, const struct stat* old) {
-    posix_files::FileReplacement replacement(path, TemporaryPathFor(path), 0666);
-    if (replacement.error() != 0) return false;
-    if (old != nullptr) {
-        if (fchmod(replacement.descriptor(), old->st_mode & 07777) != 0) return false;
-        if (fchown(replacement.descriptor(), old->st_uid, old->st_gid) != 0) {
-            // Only a privileged writer can give the file back to its owner.
+        case Encoding::kUtf16Be: {
+            std::u16string units;
+            if (!posix_text::Utf8ToUtf16(text, posix_text::LoneSurrogates::kKept, &units)) {
+                return false;
+            }
+            bytes = document.encoding == Encoding::kUtf16Le ? "\xFF\xFE" : "\xFE\xFF";
+            posix_text::AppendUtf16Bytes(units, OrderOf(document.encoding), &bytes);
+            return true;
         }
     }
-    return replacement.Commit(bytes) == 0;
+    return false;
 }
 
 // The file that a write replaces: the target of a symbolic link, not the link.
@@ -546,6 +404,38 @@ std::string WriteTarget(const char* path) {
         }
     }
     return path;
+}
+
+// What a write does to the file as it is now.
+struct Change {
+    bool needed = false;  // false when the file would read the same
+    bool existed = false;
+    struct stat oldStatus {};
+    std::string newBytes;
+};
+
+SystemError PrepareChange(const std::string& target, const char* section, const char* key,
+                          const char* value, Change* change) {
+    posix_files::WholeFile read;
+    const int error = posix_files::ReadWholeFile(target, &read);
+    change->existed = error == 0;
+    if (error != 0 && error != ENOENT && error != ENOTDIR) {
+        return posix_status::SystemErrorForErrno(error);
+    }
+    if (change->existed && fstat(read.file.get(), &change->oldStatus) != 0) {
+        return posix_status::SystemErrorForErrno(errno);
+    }
+    const std::shared_ptr<const Document> document =
+        change->existed ? Parse(read.bytes) : EmptyDocument();
+    std::string newText;
+    if (!ChangedText(*document, section, key, value, newText)) {
+        return posix_status::kInvalidParameter;
+    }
+    if (!Encoded(*document, newText, change->newBytes)) {
+        return posix_status::kNoUnicodeTranslation;
+    }
+    change->needed = change->existed ? change->newBytes != read.bytes : !newText.empty();
+    return posix_status::kSuccess;
 }
 
 }  // namespace
@@ -571,35 +461,36 @@ std::uint32_t ReadProfileString(const char* section, const char* key, const char
 }
 
 bool WriteProfileEntry(const char* section, const char* key, const char* value, const char* path) {
-    if (section == nullptr || path == nullptr || *path == '\0') return false;
-    // A line break would make the file read back differently from what was written.
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
-
-    const std::string target = WriteTarget(path);
-    std::string oldBytes;
-    struct stat status;
-    std::shared_ptr<const Document> document;
-    switch (ReadWholeFile(target.c_str(), oldBytes, status)) {
-        case ReadResult::kRead:
-            document = Parse(oldBytes);
-            break;
-        case ReadResult::kMissing:
-            document = EmptyDocument();
-            break;
-        case ReadResult::kFailed:
-            return false;
-    }
-
-    std::string newText;
-    std::string newBytes;
-    if (!ChangedText(*document, section, key, value, newText)) return false;
-    if (!Encoded(*document, newText, newBytes)) return false;
-    const bool existed = document != EmptyDocument();
-    if (existed ? newBytes == oldBytes : newText.empty()) return true;
-
-    const bool replaced = ReplaceFile(target, newBytes, existed ? &status : nullptr);
-    ForgetParse(path);
-    return replaced;
+    return posix_profile::WriteEntry(section, key, value, path) == posix_status::kSuccess;
 }
+
+namespace posix_profile {
+
+SystemError WriteEntry(const char* section, const char* key, const char* value, const char* path) {
+    if (section == nullptr || path == nullptr || *path == '\0') {
+        return posix_status::kInvalidParameter;
+    }
+    // A line break would make the file read back differently from what was written.
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) {
+        return posix_status::kInvalidParameter;
+    }
+    const std::string target = WriteTarget(path);
+    Change change;
+    SystemError status = PrepareChange(target, section, key, value, &change);
+    if (status != posix_status::kSuccess || !change.needed) return status;
+
+    // Writers of one file take turns from here on, so the change is made again to the file
+    // as the writer before left it.
+    posix_files::FileReplacement replacement(target, 0666);
+    if (replacement.error() != 0) return posix_status::SystemErrorForErrno(replacement.error());
+    status = PrepareChange(target, section, key, value, &change);
+    if (status != posix_status::kSuccess || !change.needed) return status;
+    int error = change.existed ? replacement.TakePermissionsOf(change.oldStatus) : 0;
+    if (error == 0) error = replacement.Commit(change.newBytes);
+    ForgetParse(path);
+    return posix_status::SystemErrorForErrno(error);
+}
+
+}  // namespace posix_profile
 
 }  // namespace platform

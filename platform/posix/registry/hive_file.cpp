@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/ascii_text.h"
+#include "platform/posix/text/utf_codec.h"
 
 namespace platform::hive {
 namespace {
@@ -19,13 +20,6 @@ constexpr std::uint32_t kMultiString = 7;
 std::atomic<std::uint64_t> parseCount{0};
 
 bool IsBlank(char character) { return character == ' ' || character == '\t'; }
-
-int HexDigit(char character) {
-    if (character >= '0' && character <= '9') return character - '0';
-    if (character >= 'a' && character <= 'f') return character - 'a' + 10;
-    if (character >= 'A' && character <= 'F') return character - 'A' + 10;
-    return -1;
-}
 
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -41,47 +35,13 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-void AppendUtf8(std::uint32_t codePoint, std::string* out) {
-    if (codePoint < 0x80) {
-        out->push_back(static_cast<char>(codePoint));
-    } else if (codePoint < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-        out->push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else if (codePoint < 0x10000) {
-        out->push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-        out->push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-        out->push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    }
-}
-
-// Lone surrogates are kept (as three bytes each) rather than dropped; an odd last byte
-// is kept as it is.
+// Lone surrogates are kept rather than dropped; an odd last byte is kept as it is.
 std::string Utf16LeToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    const std::size_t units = bytes.size() / 2;
-    auto unitAt = [&](std::size_t i) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                          static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-    };
-    for (std::size_t i = 0; i < units; ++i) {
-        std::uint32_t unit = unitAt(i);
-        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < units) {
-            const std::uint32_t next = unitAt(i + 1);
-            if (next >= 0xDC00 && next < 0xE000) {
-                unit = 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00);
-                ++i;
-            }
-        }
-        AppendUtf8(unit, &out);
-    }
-    if (bytes.size() % 2 != 0) out.push_back(bytes.back());
-    return out;
+    std::string text;
+    posix_text::Utf16ToUtf8(posix_text::Utf16Units(bytes, posix_text::ByteOrder::kLittleEndian),
+                            posix_text::LoneSurrogates::kKept, &text);
+    if (bytes.size() % 2 != 0) text.push_back(bytes.back());
+    return text;
 }
 
 class Parser {
@@ -247,7 +207,7 @@ private:
         if (digits.size() != 8) return Fail("a dword that is not 8 hexadecimal digits"), false;
         std::uint32_t number = 0;
         for (const char digit : digits) {
-            const int value = HexDigit(digit);
+            const int value = HexDigitValue(digit);
             if (value < 0) return Fail("a dword that is not 8 hexadecimal digits"), false;
             number = number << 4 | static_cast<std::uint32_t>(value);
         }
@@ -265,7 +225,7 @@ private:
             }
             std::uint32_t number = 0;
             for (std::size_t i = 1; i < close; ++i) {
-                const int value = HexDigit(text[i]);
+                const int value = HexDigitValue(text[i]);
                 if (value < 0) return Fail("a hex(N) type that is not hexadecimal"), false;
                 number = number << 4 | static_cast<std::uint32_t>(value);
             }
@@ -285,12 +245,12 @@ private:
                 text = next;
                 continue;
             }
-            const int high = HexDigit(text.front());
+            const int high = HexDigitValue(text.front());
             if (high < 0) return Fail("hex data that is not pairs of hexadecimal digits"), false;
             int byte = high;
             text.remove_prefix(1);
-            if (!text.empty() && HexDigit(text.front()) >= 0) {
-                byte = byte << 4 | HexDigit(text.front());
+            if (!text.empty() && HexDigitValue(text.front()) >= 0) {
+                byte = byte << 4 | HexDigitValue(text.front());
                 text.remove_prefix(1);
             }
             data->push_back(static_cast<char>(byte));
@@ -414,16 +374,11 @@ void AppendKey(const Hive& hive, const Key& key, std::string* out) {
 
 }  // namespace
 
-std::string LowerAscii(std::string text) {
-    for (char& character : text) character = ToAsciiLower(character);
-    return text;
-}
-
 constexpr std::size_t kValuesWithoutIndex = 8;
 
 std::size_t Key::IndexOf(const std::string& valueName) const {
     if (!valueIndex.empty()) {
-        const auto found = valueIndex.find(LowerAscii(valueName));
+        const auto found = valueIndex.find(LowerAsciiLetters(valueName));
         return found == valueIndex.end() ? values.size() : found->second;
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -436,7 +391,7 @@ void Key::Reindex() {
     valueIndex.clear();
     if (values.size() <= kValuesWithoutIndex) return;
     for (std::size_t i = 0; i < values.size(); ++i)
-        valueIndex.emplace(LowerAscii(values[i].name), i);
+        valueIndex.emplace(LowerAsciiLetters(values[i].name), i);
 }
 
 const Value* Key::FindValue(const std::string& valueName) const {
@@ -447,7 +402,7 @@ const Value* Key::FindValue(const std::string& valueName) const {
 bool Key::SetValue(std::string valueName, std::uint32_t type, std::string data) {
     const std::size_t index = IndexOf(valueName);
     if (index == values.size()) {
-        if (!valueIndex.empty()) valueIndex.emplace(LowerAscii(valueName), index);
+        if (!valueIndex.empty()) valueIndex.emplace(LowerAsciiLetters(valueName), index);
         values.push_back(Value{std::move(valueName), type, std::move(data)});
         if (values.size() == kValuesWithoutIndex + 1) Reindex();
         return true;
@@ -470,12 +425,12 @@ bool Key::DeleteValue(const std::string& valueName) {
 Hive::Hive(std::string rootName) : rootName_(std::move(rootName)) { byPath_[""] = &root_; }
 
 Key* Hive::Find(const std::string& path) {
-    const auto found = byPath_.find(LowerAscii(path));
+    const auto found = byPath_.find(LowerAsciiLetters(path));
     return found == byPath_.end() ? nullptr : found->second;
 }
 
 const Key* Hive::Find(const std::string& path) const {
-    const auto found = byPath_.find(LowerAscii(path));
+    const auto found = byPath_.find(LowerAsciiLetters(path));
     return found == byPath_.end() ? nullptr : found->second;
 }
 
@@ -484,7 +439,7 @@ Key* Hive::Create(const std::vector<std::string>& levels, bool* created) {
     Key* key = &root_;
     std::string lowerPath;
     for (const std::string& level : levels) {
-        const std::string lowerName = LowerAscii(level);
+        const std::string lowerName = LowerAsciiLetters(level);
         if (!lowerPath.empty()) lowerPath += '\\';
         lowerPath += lowerName;
         auto& slot = key->children[lowerName];
@@ -503,13 +458,13 @@ Key* Hive::Create(const std::vector<std::string>& levels, bool* created) {
 
 void Hive::Forget(Key* key) {
     for (auto& child : key->children) Forget(child.second.get());
-    byPath_.erase(LowerAscii(key->path));
+    byPath_.erase(LowerAsciiLetters(key->path));
 }
 
 void Hive::Delete(Key* key) {
     if (key->parent == nullptr) return;
     Forget(key);
-    key->parent->children.erase(LowerAscii(key->name));
+    key->parent->children.erase(LowerAsciiLetters(key->name));
 }
 
 std::vector<std::string> SplitKeyPath(const std::string& path) {

@@ -1,6 +1,9 @@
 #pragma once
 
-// One registry hive held in memory, and its REGEDIT4 text form. Posix stand-in only.
+// The registry of the stand-in: one REGEDIT4 file per root key. registry.cpp answers the
+// registry calls, with the handles, the hives kept while their files are unchanged, the
+// folder of the hives, the lock and the access rules; here, one hive held in memory and
+// its text form.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,8 +41,6 @@ private:
     std::size_t IndexOf(const std::string& valueName) const;  // values.size() when absent
     void Reindex();
 };
-
-std::string LowerAscii(std::string text);
 
 class Hive {
 public:

@@ -1,12 +1,8 @@
 #include "platform/registry.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <list>
@@ -17,9 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "common/ascii_text.h"
+#include "platform/posix/files/file_io.h"
+#include "platform/posix/files/file_lock.h"
 #include "platform/posix/files/file_replacement.h"
 #include "platform/posix/files/home_folder.h"
 #include "platform/posix/registry/hive_file.h"
+#include "platform/posix/status/system_status.h"
 #include "platform/text_conversion.h"
 
 // A hive store: one REGEDIT4 file per root key. Reads see the latest file; each change
@@ -40,13 +40,14 @@ struct RegistryKeyObject {
 
 namespace {
 
-constexpr RegistryStatus kInvalidHandle = 6;        // ERROR_INVALID_HANDLE
-constexpr RegistryStatus kInvalidParameter = 87;    // ERROR_INVALID_PARAMETER
-constexpr RegistryStatus kBadPathname = 161;        // ERROR_BAD_PATHNAME
-constexpr RegistryStatus kNoAccess = 998;           // ERROR_NOACCESS
-constexpr RegistryStatus kRegistryCorrupt = 1015;   // ERROR_REGISTRY_CORRUPT
-constexpr RegistryStatus kRegistryIoFailed = 1016;  // ERROR_REGISTRY_IO_FAILED
-constexpr RegistryStatus kKeyDeleted = 1018;        // ERROR_KEY_DELETED
+using posix_files::FileIdentity;
+using posix_status::kBadPathname;
+using posix_status::kInvalidHandle;
+using posix_status::kInvalidParameter;
+using posix_status::kKeyDeleted;
+using posix_status::kNoAccess;
+using posix_status::kRegistryCorrupt;
+using posix_status::kRegistryIoFailed;
 
 constexpr std::uint32_t kKeyQueryValue = 0x0001;
 constexpr std::uint32_t kKeyWrite = 0x20006;
@@ -68,22 +69,6 @@ const char* RootName(RootId root) {
     return root == RootId::kCurrentUser ? "HKEY_CURRENT_USER" : "HKEY_CLASSES_ROOT";
 }
 
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    struct timespec modified = {0, 0};
-
-    static FileIdentity Of(const struct stat& status) {
-        return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
-    }
-    bool operator==(const FileIdentity& other) const {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec &&
-               modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
-
 // The last parse of one hive file. The parsed file stays open so that its inode cannot
 // be reused by a newer file, which would otherwise be able to pass for it.
 struct CachedHive {
@@ -93,19 +78,14 @@ struct CachedHive {
     bool fileExists = false;
     bool readOnly = false;  // the file has no write permission; taken at every look
     FileIdentity identity;
-    int pinned = -1;
+    posix_files::FileDescriptor pinned;
     std::unique_ptr<hive::Hive> hive;  // null when the file could not be parsed
     std::string lastReport;
 
-    ~CachedHive() { Unpin(); }
-    void Unpin() {
-        if (pinned >= 0) close(pinned);
-        pinned = -1;
-    }
     void Invalidate() {
         current = false;
         hive.reset();
-        Unpin();
+        pinned = posix_files::FileDescriptor();
     }
 };
 
@@ -116,13 +96,13 @@ std::unordered_set<RegistryKeyObject*> openHandles;
 void Report(CachedHive& entry, const std::string& message) {
     if (entry.lastReport == message) return;
     entry.lastReport = message;
-    std::fprintf(stderr, "webbook-autorun: registry hive %s: %s\n", entry.path.c_str(),
-                 message.c_str());
+    posix_status::Diagnose("registry hive " + entry.path + ": " + message);
 }
 
+// A registry call tells a denied access from every other failure of its files.
 RegistryStatus StatusForErrno(int error) {
-    return error == EACCES || error == EPERM || error == EROFS ? kRegistryAccessDenied
-                                                               : kRegistryIoFailed;
+    const RegistryStatus status = posix_status::SystemErrorForErrno(error);
+    return status == kRegistryAccessDenied ? status : kRegistryIoFailed;
 }
 
 RegistryStatus Failure(CachedHive& entry, const std::string& what, int error) {
@@ -140,9 +120,8 @@ bool RegistryFolder(std::string* folder) {
             *folder = dataHome;
         } else {
             if (!posix_folders::HomeFolder(folder)) {
-                std::fprintf(stderr,
-                             "webbook-autorun: registry: neither WEBBOOK_REGISTRY_DIR "
-                             "nor a home folder is known\n");
+                posix_status::Diagnose(
+                    "registry: neither WEBBOOK_REGISTRY_DIR nor a home folder is known");
                 return false;
             }
             *folder += "/.local/share";
@@ -171,17 +150,6 @@ CachedHive& EntryFor(const std::string& path, RootId root) {
     return cache.front();
 }
 
-bool ReadWhole(int descriptor, std::string* bytes) {
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t count = read(descriptor, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return false;
-        if (count == 0) return true;
-        bytes->append(buffer, static_cast<std::size_t>(count));
-    }
-}
-
 // Brings entry up to the file on disk: a stat when the file is unchanged, a parse when not.
 RegistryStatus Load(CachedHive& entry) {
     struct stat status;
@@ -199,25 +167,18 @@ RegistryStatus Load(CachedHive& entry) {
     // A change of mode leaves the identity as it was, so it is read at every look.
     entry.readOnly = (status.st_mode & 0222) == 0;
     if (!(entry.current && entry.fileExists && entry.identity == FileIdentity::Of(status))) {
-        const int descriptor = open(entry.path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0) {
-            // Replaced between the stat and the open: look again.
-            if (errno == ENOENT) return Load(entry);
-            return Failure(entry, "cannot be opened", errno);
-        }
-        std::string bytes;
-        if (fstat(descriptor, &status) != 0 || !ReadWhole(descriptor, &bytes)) {
-            const int error = errno;
-            close(descriptor);
-            return Failure(entry, "cannot be read", error);
-        }
+        posix_files::WholeFile read;
+        const int error = posix_files::ReadWholeFile(entry.path, &read);
+        // Replaced between the stat and the open: look again.
+        if (error == ENOENT) return Load(entry);
+        if (error != 0) return Failure(entry, "cannot be read", error);
         entry.Invalidate();
-        entry.pinned = descriptor;
-        entry.identity = FileIdentity::Of(status);
+        entry.pinned = std::move(read.file);
+        entry.identity = read.identity;
         entry.fileExists = true;
         entry.current = true;
         auto parsed = std::make_unique<hive::Hive>(RootName(entry.root));
-        const hive::ParseResult result = hive::ParseHive(bytes, parsed.get());
+        const hive::ParseResult result = hive::ParseHive(read.bytes, parsed.get());
         if (result.ok) {
             entry.hive = std::move(parsed);
             entry.lastReport.clear();
@@ -230,67 +191,30 @@ RegistryStatus Load(CachedHive& entry) {
 }
 
 RegistryStatus EnsureFolder(const std::string& folder) {
-    struct stat status;
-    if (stat(folder.c_str(), &status) == 0) return kRegistrySuccess;
-    const std::size_t slash = folder.rfind('/');
-    if (slash != std::string::npos && slash > 0) {
-        const RegistryStatus parent = EnsureFolder(folder.substr(0, slash));
-        if (parent != kRegistrySuccess) return parent;
-    }
+    std::string failed;
     // Private: the hives hold the reader's identifier.
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        const int error = errno;
-        std::fprintf(stderr, "webbook-autorun: registry folder %s cannot be made: %s\n",
-                     folder.c_str(), std::strerror(error));
-        return StatusForErrno(error);
-    }
-    return kRegistrySuccess;
+    const int error = posix_files::MakeFolders(folder, 0700, &failed);
+    if (error == 0) return kRegistrySuccess;
+    posix_status::Diagnose("registry folder " + failed +
+                           " cannot be made: " + std::strerror(error));
+    return StatusForErrno(error);
 }
 
 // Writes the hive held in entry as a new file and puts it in place of the old one.
 RegistryStatus Store(CachedHive& entry) {
     const std::string text = hive::WriteHive(*entry.hive);
-    posix_files::FileReplacement replacement(entry.path, entry.path + ".new", 0600);
+    posix_files::FileReplacement replacement(entry.path, 0600);
     if (replacement.error() != 0) return Failure(entry, "cannot be written", replacement.error());
-    struct stat status;
-    const int error = replacement.Commit(text, &status);
+    FileIdentity written;
+    const int error = replacement.Commit(text, &written);
     if (error != 0) return Failure(entry, "cannot be written; the previous file is kept", error);
-    entry.Unpin();
-    entry.pinned = replacement.ReleaseDescriptor();
-    entry.identity = FileIdentity::Of(status);
+    entry.pinned = replacement.ReleaseFile();
+    entry.identity = written;
     entry.fileExists = true;
     entry.current = true;
     entry.lastReport.clear();
     return kRegistrySuccess;
 }
-
-class HiveLock {
-public:
-    explicit HiveLock(const std::string& hivePath) {
-        const std::string path = hivePath + ".lock";
-        descriptor_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (descriptor_ < 0) {
-            error_ = errno;
-            return;
-        }
-        while (flock(descriptor_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                error_ = errno;
-                return;
-            }
-        }
-    }
-    ~HiveLock() {
-        if (descriptor_ >= 0) close(descriptor_);
-    }
-    HiveLock(const HiveLock&) = delete;
-    HiveLock& operator=(const HiveLock&) = delete;
-    int error() const { return error_; }
-
-private:
-    int descriptor_ = -1;
-    int error_ = 0;
-};
 
 // change(hive, &changed) edits the latest hive under the lock; the file is replaced only
 // when it reports a change and succeeds.
@@ -298,7 +222,7 @@ template <typename Change>
 RegistryStatus Modify(CachedHive& entry, Change change) {
     RegistryStatus status = EnsureFolder(FolderOf(entry.path));
     if (status != kRegistrySuccess) return status;
-    const HiveLock lock(entry.path);
+    const posix_files::FileLock lock(entry.path + ".lock");
     if (lock.error() != 0) return Failure(entry, "cannot be locked", lock.error());
     status = Load(entry);
     if (status != kRegistrySuccess) return status;
@@ -360,7 +284,7 @@ RegistryStatus RefuseKeyName(const char* subkey, const char* reason) {
         for (char& character : shown) {
             if (static_cast<unsigned char>(character) < 0x20) character = '?';
         }
-        std::fprintf(stderr, "webbook-autorun: registry key %s: %s\n", shown.c_str(), reason);
+        posix_status::Diagnose("registry key " + shown + ": " + reason);
     }
     return kInvalidParameter;
 }
@@ -383,7 +307,7 @@ RegistryStatus SubkeyLevels(const char* subkey, bool creating, std::vector<std::
 
 hive::Key* Descend(hive::Key* key, const std::vector<std::string>& levels) {
     for (const std::string& level : levels) {
-        const auto child = key->children.find(hive::LowerAscii(level));
+        const auto child = key->children.find(LowerAsciiLetters(level));
         if (child == key->children.end()) return nullptr;
         key = child->second.get();
     }
@@ -393,7 +317,7 @@ hive::Key* Descend(hive::Key* key, const std::vector<std::string>& levels) {
 RegistryKeyHandle NewHandle(RegistryKeyHandle parent, const std::string& hivePath,
                             const hive::Key& key, std::uint32_t access) {
     auto* handle = new RegistryKeyObject{
-        parent->root, false, hivePath, key.path, hive::LowerAscii(key.path), access};
+        parent->root, false, hivePath, key.path, LowerAsciiLetters(key.path), access};
     openHandles.insert(handle);
     return handle;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/posix/resources/resource_styles.h"
+#include "platform/posix/text/utf_codec.h"
 
 namespace {
 
@@ -57,42 +58,6 @@ bool IsNameCharacter(char character) {
 }
 
 bool IsDigit(char character) { return character >= '0' && character <= '9'; }
-
-bool IsValidUtf8(const std::string& text) {
-    for (std::size_t index = 0; index < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[index]);
-        int following = 0;
-        std::uint32_t codePoint = 0;
-        if (lead < 0x80) {
-            ++index;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            following = 1;
-            codePoint = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            following = 2;
-            codePoint = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            following = 3;
-            codePoint = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (index + following >= text.size()) return false;
-        for (int offset = 1; offset <= following; ++offset) {
-            const auto next = static_cast<unsigned char>(text[index + offset]);
-            if ((next & 0xC0) != 0x80) return false;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        const std::uint32_t smallest = following == 1 ? 0x80 : following == 2 ? 0x800 : 0x10000;
-        if (codePoint < smallest || codePoint > 0x10FFFF ||
-            (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-            return false;
-        }
-        index += following + 1;
-    }
-    return true;
-}
 
 // Turns the script and the files it includes into one stream of tokens, with the
 // directives carried out and #define'd names replaced where they are used.
@@ -260,7 +225,9 @@ private:
             ++index;
             ++at.column;
         }
-        if (!IsValidUtf8(value)) throw ScriptError(where, "string is not valid UTF-8");
+        if (!platform::posix_text::IsUtf8(value)) {
+            throw ScriptError(where, "string is not valid UTF-8");
+        }
         *length = index - start;
         return Token{TokenKind::Text, value, 0, where, nonAscii};
     }

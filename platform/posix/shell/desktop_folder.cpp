@@ -1,9 +1,9 @@
 #include "platform/posix/shell/desktop_folder.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "platform/posix/files/file_io.h"
 #include "platform/posix/files/home_folder.h"
 
 namespace platform::posix_folders {
@@ -74,10 +74,9 @@ bool DesktopFolder(std::string* folder, std::string* reason) {
             *reason = "neither WEBBOOK_DESKTOP_DIR nor a home folder is known";
             return false;
         }
-        std::ifstream userDirs(UserDirsPath(home), std::ios::binary);
-        std::ostringstream text;
-        text << userDirs.rdbuf();
-        if (!userDirs || !DesktopFolderInUserDirs(text.str(), home, folder)) {
+        posix_files::WholeFile userDirs;
+        if (posix_files::ReadWholeFile(UserDirsPath(home), &userDirs) != 0 ||
+            !DesktopFolderInUserDirs(userDirs.bytes, home, folder)) {
             *folder = home + "/Desktop";
         }
     }

@@ -8,10 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/posix/status/system_status.h"
 
 extern char** environ;
 
@@ -53,9 +54,9 @@ int SpawnInOwnSession(const char* command, const std::string& argument) {
     return error;
 }
 
-void Refuse(const char* file, const char* command, const char* reason) {
-    std::fprintf(stderr, "%s: %s cannot be opened: %s cannot be started: %s\n",
-                 program_invocation_short_name, file, command, reason);
+void Refuse(const std::string& file, const char* command, const char* reason) {
+    posix_status::Diagnose(file + " cannot be opened: " + command +
+                           " cannot be started: " + reason);
 }
 
 }  // namespace

@@ -3,20 +3,20 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/posix/shell/desktop_folder.h"
+#include "platform/posix/status/system_status.h"
 
 // An identifier list here is a block of the shell's allocator holding the folder's path
 // and its NUL; the allocator is malloc.
 namespace platform {
 namespace {
 
-constexpr HResult kInvalidArgument = static_cast<HResult>(0x80070057);  // E_INVALIDARG
-constexpr HResult kFileNotFound = static_cast<HResult>(0x80070002);     // ERROR_FILE_NOT_FOUND
+using posix_status::kInvalidArgument;
+constexpr HResult kFileNotFound = posix_status::StatusFromSystemError(posix_status::kFileNotFound);
 
 class MallocAllocator final : public ShellAllocator {
 public:
@@ -37,7 +37,7 @@ public:
 MallocAllocator shellAllocator;
 
 HResult Refuse(const std::string& what, const std::string& reason, HResult status) {
-    std::fprintf(stderr, "webbook-autorun: desktop folder %s: %s\n", what.c_str(), reason.c_str());
+    posix_status::Diagnose("desktop folder " + what + ": " + reason);
     return status;
 }
 

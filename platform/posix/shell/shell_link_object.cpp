@@ -1,16 +1,13 @@
 #include "platform/posix/shell/shell_link_object.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "platform/posix/files/file_replacement.h"
+#include "platform/posix/files/file_io.h"
 #include "platform/posix/shell/shell_link_format.h"
+#include "platform/posix/status/system_status.h"
 #include "platform/shell_link.h"
 #include "platform/text_conversion.h"
 
@@ -19,36 +16,9 @@ namespace {
 
 using platform::Guid;
 using platform::HResult;
+using posix_status::kInvalidArgument;
 
-constexpr HResult kInvalidArgument = static_cast<HResult>(0x80070057);  // E_INVALIDARG
-constexpr std::size_t kPathLimit = 259;                                 // MAX_PATH less the NUL
-
-HResult StatusForErrno(int error) {
-    std::uint32_t code = 0x1F;  // ERROR_GEN_FAILURE
-    switch (error) {
-        case EEXIST:
-            return platform::kFileExistsStatus;
-        case ENOENT:
-        case ENOTDIR:
-            code = 3;
-            break;  // ERROR_PATH_NOT_FOUND
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            code = 5;
-            break;  // ERROR_ACCESS_DENIED
-        case ENAMETOOLONG:
-            code = 206;
-            break;  // ERROR_FILENAME_EXCED_RANGE
-        case ENOSPC:
-        case EDQUOT:
-            code = 112;
-            break;  // ERROR_DISK_FULL
-        default:
-            break;
-    }
-    return static_cast<HResult>(0x80070000u | code);  // HRESULT_FROM_WIN32
-}
+constexpr std::size_t kPathLimit = 259;  // MAX_PATH less the NUL
 
 // A Windows path as the program writes it, as a posix path.
 std::string PosixPath(std::string path) {
@@ -59,22 +29,11 @@ std::string PosixPath(std::string path) {
 // Writes the file only if no file of that name exists, so a name another process took
 // since the caller looked is never replaced; a file left half written is removed.
 HResult WriteNewFile(const std::string& path, const std::string& bytes) {
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
-        const int error = errno;
-        if (error != EEXIST) {
-            std::fprintf(stderr, "webbook-autorun: shortcut %s cannot be made: %s\n", path.c_str(),
-                         std::strerror(error));
-        }
-        return StatusForErrno(error);
+    const int error = posix_files::WriteNewFile(path, bytes, 0666);
+    if (error != 0 && error != EEXIST) {
+        posix_status::Diagnose("shortcut " + path + " cannot be written: " + std::strerror(error));
     }
-    int error = posix_files::WriteAll(descriptor, bytes);
-    if (close(descriptor) != 0 && error == 0) error = errno;
-    if (error == 0) return platform::kOk;
-    unlink(path.c_str());
-    std::fprintf(stderr, "webbook-autorun: shortcut %s cannot be written: %s\n", path.c_str(),
-                 std::strerror(error));
-    return StatusForErrno(error);
+    return posix_status::StatusFromSystemError(posix_status::SystemErrorForErrno(error));
 }
 
 class ShellLinkObject final : public platform::ShellLink, public platform::PersistFile {

@@ -1,5 +1,10 @@
 #pragma once
 
+// The Windows shell as the stand-in provides it: the shell link object (here) writing
+// real .lnk files (shell_link_format.h), the desktop folder (desktop_folder.h and
+// shell_folders.cpp), and the "open" verb starting WEBBOOK_OPEN_COMMAND
+// (shell_execute.cpp).
+
 #include "platform/com_objects.h"
 
 namespace platform::posix_shell_link {

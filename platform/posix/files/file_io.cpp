@@ -1,0 +1,151 @@
+#include "platform/posix/files/file_io.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/posix/files/system_calls.h"
+
+namespace platform::posix_files {
+namespace {
+
+// A file that changes while it is read is read again, this many times at the most.
+constexpr int kReadAttempts = 3;
+
+int ErrnoUnlessDone(int result) { return result == 0 ? 0 : errno; }
+
+// One attempt: EAGAIN when the file changed while it was read.
+int ReadOnce(const std::string& path, WholeFile* read) {
+    FileDescriptor file;
+    int error = OpenFile(path, O_RDONLY | O_CLOEXEC, 0, &file);
+    if (error != 0) return error;
+    struct stat before;
+    if (fstat(file.get(), &before) != 0) return errno;
+    if (!S_ISREG(before.st_mode)) return EISDIR;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(before.st_size));
+    error = ReadAll(file.get(), &bytes);
+    if (error != 0) return error;
+    struct stat after;
+    if (fstat(file.get(), &after) != 0) return errno;
+    const FileIdentity identity = FileIdentity::Of(after);
+    if (FileIdentity::Of(before) != identity ||
+        bytes.size() != static_cast<std::size_t>(after.st_size)) {
+        return EAGAIN;
+    }
+    read->bytes = std::move(bytes);
+    read->identity = identity;
+    read->file = std::move(file);
+    return 0;
+}
+
+// Opens the file for writing, created when missing, and writes bytes to it; *opened
+// tells whether it was opened.
+int OpenAndWrite(const std::string& path, int flags, std::string_view bytes, mode_t permissions,
+                 bool* opened) {
+    FileDescriptor file;
+    int error = OpenFile(path, O_WRONLY | O_CREAT | O_CLOEXEC | flags, permissions, &file);
+    *opened = error == 0;
+    if (error != 0) return error;
+    error = WriteAll(file.get(), bytes);
+    const int closeError = file.Close();
+    return error != 0 ? error : closeError;
+}
+
+}  // namespace
+
+int OpenFile(const std::string& path, int flags, mode_t permissions, FileDescriptor* file) {
+    const int descriptor = CurrentSystemCalls().openFile(path.c_str(), flags, permissions);
+    if (descriptor < 0) return errno;
+    *file = FileDescriptor(descriptor);
+    return 0;
+}
+
+int ReadAll(int descriptor, std::string* bytes) {
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t count = CurrentSystemCalls().readFile(descriptor, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return errno;
+        if (count == 0) return 0;
+        bytes->append(chunk, static_cast<std::size_t>(count));
+    }
+}
+
+int WriteAll(int descriptor, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count =
+            CurrentSystemCalls().writeFile(descriptor, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return errno;
+        if (count == 0) return EIO;
+        done += static_cast<std::size_t>(count);
+    }
+    return 0;
+}
+
+int SyncFile(int descriptor) { return ErrnoUnlessDone(CurrentSystemCalls().syncFile(descriptor)); }
+
+int RenameFile(const std::string& from, const std::string& to) {
+    return ErrnoUnlessDone(CurrentSystemCalls().renameFile(from.c_str(), to.c_str()));
+}
+
+int LockExclusively(int descriptor) {
+    while (CurrentSystemCalls().lockFile(descriptor, LOCK_EX) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+int TryLockExclusively(int descriptor) {
+    while (CurrentSystemCalls().lockFile(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+int Unlock(int descriptor) {
+    return ErrnoUnlessDone(CurrentSystemCalls().lockFile(descriptor, LOCK_UN));
+}
+
+int MakeFolders(const std::string& folder, mode_t permissions, std::string* failedFolder) {
+    struct stat status;
+    if (stat(folder.c_str(), &status) == 0) return 0;
+    const std::size_t slash = folder.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        const int error = MakeFolders(folder.substr(0, slash), permissions, failedFolder);
+        if (error != 0) return error;
+    }
+    if (CurrentSystemCalls().makeFolder(folder.c_str(), permissions) != 0 && errno != EEXIST) {
+        if (failedFolder != nullptr) *failedFolder = folder;
+        return errno;
+    }
+    return 0;
+}
+
+int ReadWholeFile(const std::string& path, WholeFile* read) {
+    int error = EAGAIN;
+    for (int attempt = 0; attempt < kReadAttempts && error == EAGAIN; ++attempt) {
+        error = ReadOnce(path, read);
+    }
+    return error;
+}
+
+int WriteNewFile(const std::string& path, std::string_view bytes, mode_t permissions) {
+    bool opened = false;
+    const int error = OpenAndWrite(path, O_EXCL, bytes, permissions, &opened);
+    if (error != 0 && opened) unlink(path.c_str());
+    return error;
+}
+
+int OverwriteFile(const std::string& path, std::string_view bytes, mode_t permissions) {
+    bool opened = false;
+    return OpenAndWrite(path, O_TRUNC, bytes, permissions, &opened);
+}
+
+}  // namespace platform::posix_files

@@ -1,0 +1,59 @@
+#pragma once
+
+// The stand-in's file layer: every open, read, write, flush, rename, lock and folder
+// creation of the stand-in goes through here and through the replaceable system calls
+// beneath (system_calls.h). Beside it: the owned descriptor and the file identity
+// (file_descriptor.h), the lock file (file_lock.h), the whole-file replacement
+// (file_replacement.h), and the folders and files the program's own headers ask for.
+// Each operation answers 0, or the errno of the step that failed.
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/posix/files/file_descriptor.h"
+
+namespace platform::posix_files {
+
+int OpenFile(const std::string& path, int flags, mode_t permissions, FileDescriptor* file);
+
+// Reads from the descriptor's position to the end of the file, across interruptions.
+int ReadAll(int descriptor, std::string* bytes);
+
+// Writes all of bytes, across short writes and interruptions.
+int WriteAll(int descriptor, std::string_view bytes);
+
+int SyncFile(int descriptor);
+int RenameFile(const std::string& from, const std::string& to);
+
+// Waits for the exclusive lock of the open file (flock), across interruptions.
+int LockExclusively(int descriptor);
+// The same without waiting: EWOULDBLOCK while another holds it.
+int TryLockExclusively(int descriptor);
+int Unlock(int descriptor);
+
+// Makes the folder and every missing folder above it, with these permission bits. On
+// failure, failedFolder (when given) receives the folder that could not be made.
+int MakeFolders(const std::string& folder, mode_t permissions, std::string* failedFolder = nullptr);
+
+// A regular file read whole, with the identity of the bytes read (not of a later state)
+// and the file still open.
+struct WholeFile {
+    std::string bytes;
+    FileIdentity identity;
+    FileDescriptor file;
+};
+
+// ENOENT or ENOTDIR when there is no such file, EISDIR for anything but a regular file,
+// EAGAIN when it kept changing while it was read.
+int ReadWholeFile(const std::string& path, WholeFile* read);
+
+// Creates the file, never over an existing one (EEXIST), and writes bytes to it; a file
+// that could not be written whole is removed.
+int WriteNewFile(const std::string& path, std::string_view bytes, mode_t permissions);
+
+// Creates the file, or empties an existing one, and writes bytes to it.
+int OverwriteFile(const std::string& path, std::string_view bytes, mode_t permissions);
+
+}  // namespace platform::posix_files

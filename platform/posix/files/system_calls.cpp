@@ -1,0 +1,30 @@
+#include "platform/posix/files/system_calls.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace platform::posix_files {
+namespace {
+
+int OpenFile(const char* path, int flags, mode_t permissions) {
+    return open(path, flags, permissions);
+}
+
+constexpr SystemCalls realCalls{OpenFile, read, write, fsync, rename, flock, mkdir};
+
+// Constant-initialised, so a file call from a static constructor finds it ready.
+SystemCalls currentCalls = realCalls;
+
+}  // namespace
+
+const SystemCalls& CurrentSystemCalls() { return currentCalls; }
+
+const SystemCalls& RealSystemCalls() { return realCalls; }
+
+void ReplaceSystemCalls(const SystemCalls& calls) { currentCalls = calls; }
+
+}  // namespace platform::posix_files
