@@ -240,7 +240,7 @@ TEST_P(BadHive, IsLeftAsItWasOrTakesTheRun) {
 }
 
 const char kHandEdited[] =
-    "regedit4\r\n\r\n  [hkey_current_user\\SOFTWARE\\Lirado\\USERDATA]  \r\n"
+    "REGEDIT4\r\n\r\n  [hkey_current_user\\SOFTWARE\\Lirado\\USERDATA]  \r\n"
     "\"readerid\" = \"{6B29FC40-CA47-1067-B31D-00DD010662DA}\"\r\n\r\n"
     "[HKEY_CURRENT_USER\\Software\\Autre]\r\n\"Taille\"=DWORD:0000002a\r\n";
 
@@ -312,7 +312,7 @@ TEST_F(BadInput, AMissingInstallFolderFailsItsStepsAloud) {
     EXPECT_EQ(Run(Setup()), 1);
     EXPECT_FALSE(fs::exists(install_));
     EXPECT_NE(errors_.find("lecteur.js"), std::string::npos) << errors_;
-    EXPECT_NE(errors_.find(".lnk cannot be made"), std::string::npos) << errors_;
+    EXPECT_NE(errors_.find(".lnk cannot be written"), std::string::npos) << errors_;
     EXPECT_EQ(Stored(kBook, layout::kInstallDirectoryValue), TextValue(install_.string()));
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/posix/files/file_io.h"
 #include "platform/posix/files/file_replacement.h"
 #include "platform/posix/profile/profile_file.h"
+#include "platform/posix/status/system_status.h"
 #include "platform/posix/text/utf_codec.h"
 
 // The answers follow Wine's GetPrivateProfileStringA, measured case by case (the corpus
@@ -207,6 +209,20 @@ std::shared_ptr<const Document> EmptyDocument() {
     return empty;
 }
 
+// Says once per file why it reads as empty, when it exists but cannot be read.
+void ReportUnreadable(const std::string& path, int error) {
+    static std::mutex reportedMutex;
+    static std::set<std::string> reported;
+    {
+        const std::lock_guard<std::mutex> lock(reportedMutex);
+        if (!reported.insert(path).second) return;
+    }
+    posix_status::Diagnose("file " + path + " cannot be read (" +
+                           (error == EISDIR ? std::string("not a regular file")
+                                            : std::string(std::strerror(error))) +
+                           "); it reads as empty");
+}
+
 // A missing or unreadable file reads as empty.
 std::shared_ptr<const Document> LoadForReading(const char* path) {
     if (path == nullptr) return EmptyDocument();
@@ -225,7 +241,11 @@ std::shared_ptr<const Document> LoadForReading(const char* path) {
         }
     }
     posix_files::WholeFile read;
-    if (posix_files::ReadWholeFile(path, &read) != 0) return EmptyDocument();
+    const int error = posix_files::ReadWholeFile(path, &read);
+    if (error != 0) {
+        if (error != ENOENT && error != ENOTDIR) ReportUnreadable(path, error);
+        return EmptyDocument();
+    }
     std::shared_ptr<const Document> document = Parse(read.bytes);
     std::lock_guard<std::mutex> lock(cacheMutex);
     for (auto it = cache.begin(); it != cache.end(); ++it) {
