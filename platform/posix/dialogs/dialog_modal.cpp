@@ -8,6 +8,7 @@
 #include "platform/posix/dialogs/dialog_script.h"
 #include "platform/posix/dialogs/dialog_transcript.h"
 #include "platform/posix/dialogs/terminal_dialog_view.h"
+#include "platform/posix/status/system_status.h"
 
 namespace platform::posix_dialogs {
 namespace {
@@ -15,8 +16,7 @@ namespace {
 constexpr DialogResult kFailedDialog = -1;
 
 DialogResult FailDialog(int templateId, const std::string& reason) {
-    std::fprintf(stderr, "%s: dialog %d failed: %s\n", program_invocation_short_name, templateId,
-                 reason.c_str());
+    posix_status::Diagnose("dialog " + std::to_string(templateId) + " failed: " + reason);
     return kFailedDialog;
 }
 
@@ -77,9 +77,8 @@ DialogResult RunModalDialog(const posix_resources::DialogTemplate& dialogTemplat
         DialogHost host(dialogTemplate, procedure);
         return ShowOnTerminal(&host, initParam);
     }
-    std::fprintf(stderr,
-                 "%s: dialog %d cannot be shown: no terminal, and no script in WEBBOOK_DIALOGS\n",
-                 program_invocation_short_name, dialogTemplate.id);
+    posix_status::Diagnose("dialog " + std::to_string(dialogTemplate.id) +
+                           " cannot be shown: no terminal, and no script in WEBBOOK_DIALOGS");
     return kFailedDialog;
 }
 

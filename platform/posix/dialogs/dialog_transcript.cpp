@@ -1,7 +1,12 @@
 #include "platform/posix/dialogs/dialog_transcript.h"
 
-#include <cerrno>
+#include <fcntl.h>
+
 #include <cstring>
+#include <string>
+
+#include "platform/posix/files/file_io.h"
+#include "platform/posix/status/system_status.h"
 
 namespace platform::posix_dialogs {
 namespace {
@@ -25,21 +30,21 @@ std::string ControlLine(const ControlState& control) {
 
 DialogTranscript::DialogTranscript(const char* path) {
     if (path == nullptr || *path == '\0') return;
-    file_.reset(std::fopen(path, "a"));
+    const int error =
+        posix_files::OpenFile(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600, &file_);
     // The dialog still runs: the transcript serves the tests, not the program.
-    if (!file_) {
-        std::fprintf(stderr, "%s: cannot write the dialog transcript %s: %s\n",
-                     program_invocation_short_name, path, std::strerror(errno));
+    if (error != 0) {
+        posix_status::Diagnose("cannot write the dialog transcript " + std::string(path) + ": " +
+                               std::strerror(error));
     }
 }
 
 void DialogTranscript::Record(const std::string& action, const DialogHost& dialog) {
-    if (!file_) return;
+    if (!file_.valid()) return;
     std::string entry = "action " + Counted(action) + "\ndialog " + Counted(dialog.Title()) + "\n";
     for (const ControlState& control : dialog.Controls()) entry += ControlLine(control);
-    std::fwrite(entry.data(), 1, entry.size(), file_.get());
-    // Kept on disk as it grows, so a run that dies mid-dialog still shows how far it got.
-    std::fflush(file_.get());
+    // Written at once, so a run that dies mid-dialog still shows how far it got.
+    posix_files::WriteAll(file_.get(), entry);
 }
 
 }  // namespace platform::posix_dialogs

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstdio>
-#include <memory>
 #include <string>
 
 #include "platform/posix/dialogs/dialog_host.h"
+#include "platform/posix/files/file_descriptor.h"
 
 namespace platform::posix_dialogs {
 
@@ -25,10 +24,7 @@ public:
     void Record(const std::string& action, const DialogHost& dialog);
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    posix_files::FileDescriptor file_;
 };
 
 }  // namespace platform::posix_dialogs

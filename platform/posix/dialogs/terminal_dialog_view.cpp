@@ -13,7 +13,9 @@
 #include "platform/posix/dialogs/terminal_session.h"
 #include "platform/posix/dialogs/terminal_string_ids.h"
 #include "platform/posix/dialogs/terminal_text.h"
+#include "platform/posix/files/file_io.h"
 #include "platform/posix/resources/resource_tables.h"
+#include "platform/posix/status/system_status.h"
 
 namespace platform::posix_dialogs {
 namespace {
@@ -32,16 +34,6 @@ TerminalSize SizeOfTerminal() {
         return {size.ws_col, size.ws_row};
     }
     return kUsualTerminal;
-}
-
-void WriteAll(const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = write(STDOUT_FILENO, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return;
-        written += static_cast<std::size_t>(count);
-    }
 }
 
 class TerminalDialogView {
@@ -73,8 +65,8 @@ public:
 
 private:
     DialogResult Fail(const char* reason) {
-        std::fprintf(stderr, "%s: dialog %d failed: %s\n", program_invocation_short_name,
-                     host_->TemplateId(), reason);
+        posix_status::Diagnose("dialog " + std::to_string(host_->TemplateId()) +
+                               " failed: " + reason);
         return -1;
     }
 
@@ -153,7 +145,7 @@ private:
         place_.boxRows = screen.boxRows;
         std::string text = kClearScreen;
         for (const std::string& line : screen.lines) text += line + "\r\n";
-        WriteAll(text);
+        posix_files::WriteAll(STDOUT_FILENO, text);
     }
 
     DialogHost* host_;
