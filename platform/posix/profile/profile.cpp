@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/posix/files/file_io.h"
@@ -42,14 +43,37 @@ constexpr std::size_t kCachedFiles = 4;
 std::mutex cacheMutex;
 std::vector<CachedParse> cache;  // most recently used first
 
+std::vector<CachedParse>::iterator FindParse(const std::string& path) {
+    return std::find_if(cache.begin(), cache.end(),
+                        [&](const CachedParse& parse) { return parse.path == path; });
+}
+
 void ForgetParse(const std::string& path) {
-    std::lock_guard<std::mutex> lock(cacheMutex);
-    for (auto it = cache.begin(); it != cache.end(); ++it) {
-        if (it->path == path) {
-            cache.erase(it);
-            return;
-        }
+    const std::lock_guard<std::mutex> lock(cacheMutex);
+    const auto found = FindParse(path);
+    if (found != cache.end()) cache.erase(found);
+}
+
+// The parse kept for the file, while the file is still the one that was parsed.
+std::shared_ptr<const IniDocument> KeptParse(const std::string& path, const struct stat& status) {
+    const std::lock_guard<std::mutex> lock(cacheMutex);
+    const auto found = FindParse(path);
+    if (found == cache.end()) return nullptr;
+    if (found->identity != FileIdentity::Of(status)) {
+        cache.erase(found);
+        return nullptr;
     }
+    std::rotate(cache.begin(), found, found + 1);
+    return cache.front().document;
+}
+
+void KeepParse(const std::string& path, const FileIdentity& identity,
+               std::shared_ptr<const IniDocument> document) {
+    const std::lock_guard<std::mutex> lock(cacheMutex);
+    const auto found = FindParse(path);
+    if (found != cache.end()) cache.erase(found);
+    cache.insert(cache.begin(), CachedParse{path, identity, std::move(document)});
+    if (cache.size() > kCachedFiles) cache.pop_back();
 }
 
 std::shared_ptr<const IniDocument> Parse(std::string_view bytes) {
@@ -80,18 +104,7 @@ std::shared_ptr<const IniDocument> LoadForReading(const char* path) {
     if (path == nullptr) return EmptyDocument();
     struct stat status;
     if (stat(path, &status) != 0) return EmptyDocument();
-    {
-        std::lock_guard<std::mutex> lock(cacheMutex);
-        for (auto it = cache.begin(); it != cache.end(); ++it) {
-            if (it->path != path) continue;
-            if (it->identity != FileIdentity::Of(status)) {
-                cache.erase(it);
-                break;
-            }
-            std::rotate(cache.begin(), it, it + 1);
-            return cache.front().document;
-        }
-    }
+    if (std::shared_ptr<const IniDocument> kept = KeptParse(path, status)) return kept;
     posix_files::WholeFile read;
     const int error = posix_files::ReadWholeFile(path, &read);
     if (error != 0) {
@@ -99,15 +112,7 @@ std::shared_ptr<const IniDocument> LoadForReading(const char* path) {
         return EmptyDocument();
     }
     std::shared_ptr<const IniDocument> document = Parse(read.bytes);
-    std::lock_guard<std::mutex> lock(cacheMutex);
-    for (auto it = cache.begin(); it != cache.end(); ++it) {
-        if (it->path == path) {
-            cache.erase(it);
-            break;
-        }
-    }
-    cache.insert(cache.begin(), CachedParse{path, read.identity, document});
-    if (cache.size() > kCachedFiles) cache.pop_back();
+    KeepParse(path, read.identity, document);
     return document;
 }
 
