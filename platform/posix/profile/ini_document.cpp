@@ -67,8 +67,8 @@ void SplitLines(IniDocument* document) {
     }
 }
 
-// content: the line without its leading blanks. A "]" anywhere after the "[" closes the
-// name; what follows it is ignored.
+// content: the line without its leading blanks. The line's last "]" closes the name; what
+// follows it is ignored.
 bool ReadSectionHeader(std::string_view content, std::size_t line, IniDocument* document) {
     if (content.front() != '[') return false;
     const std::size_t close = content.rfind(']');
