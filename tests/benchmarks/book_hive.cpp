@@ -1,6 +1,6 @@
 #include "tests/benchmarks/book_hive.h"
 
-#include "platform/posix/registry/hive_file.h"
+#include "platform/posix/registry/regedit_format.h"
 #include "platform/registry.h"
 #include "tests/hive/hive_test_support.h"
 #include "tests/support/temporary_folder.h"

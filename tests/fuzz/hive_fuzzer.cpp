@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/posix/registry/hive_file.h"
+#include "platform/posix/registry/regedit_format.h"
 #include "platform/registry.h"
 #include "tests/fuzz/fuzz_input.h"
 

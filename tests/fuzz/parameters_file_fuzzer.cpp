@@ -1,6 +1,7 @@
 // The parameters file over the Linux profile layer: the input is the file. The whole walk
 // never crashes, and reads with small buffers keep the private-profile counts: never more
-// than the buffer holds, always NUL-terminated.
+// than the buffer holds, always NUL-terminated. A write into the file, made in memory,
+// always succeeds and reads back.
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,6 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/profile/ini_document.h"
+#include "platform/posix/profile/ini_edit.h"
+#include "platform/posix/profile/profile_answers.h"
 #include "platform/profile.h"
 #include "settings/parameters_file_reader.h"
 #include "tests/fuzz/fuzz_input.h"
@@ -39,6 +43,19 @@ void ReadWithSmallBuffers(const char* section, const char* key, const std::strin
     }
 }
 
+// The file's text holds no bytes that a value of plain ASCII could not join, whatever
+// its encoding, and the written line is the one the read finds.
+void WriteAndReadBack(const std::string& bytes) {
+    using namespace platform::posix_profile;
+    std::string written;
+    FUZZ_CHECK(EditedBytes(ParseIniDocument(bytes), "parameters", "mode", "written", &written) ==
+               platform::posix_status::kSuccess);
+    char buffer[16];
+    const std::uint32_t count =
+        AnswerRead(ParseIniDocument(written), "parameters", "mode", "", buffer, sizeof buffer);
+    FUZZ_CHECK(std::string(buffer, count) == "written");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -51,5 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadWithSmallBuffers(nullptr, nullptr, path);
     ReadWithSmallBuffers("parameters", nullptr, path);
     ReadWithSmallBuffers("parameters", "mode", path);
+    WriteAndReadBack(std::string(reinterpret_cast<const char*>(data), size));
     return 0;
 }

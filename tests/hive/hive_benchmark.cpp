@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/posix/registry/hive_file.h"
+#include "platform/posix/registry/hive_store.h"
 #include "platform/registry.h"
 #include "tests/benchmarks/book_hive.h"
 #include "tests/hive/hive_test_support.h"
@@ -66,14 +66,16 @@ void QueryUnchanged(benchmark::State& state) {
         state.SkipWithError("the book key cannot be opened");
         return;
     }
-    const std::uint64_t parses = hive::ParseCount();
+    const std::uint64_t parses = posix_registry::ParseCount();
     char buffer[512];
     for (auto _ : state) {
         std::uint32_t type = 0;
         std::uint32_t size = sizeof buffer;
         benchmark::DoNotOptimize(QueryRegistryValue(key.handle, "UserID", &type, buffer, &size));
     }
-    if (hive::ParseCount() != parses) state.SkipWithError("a query parsed the unchanged hive");
+    if (posix_registry::ParseCount() != parses) {
+        state.SkipWithError("a query parsed the unchanged hive");
+    }
     state.counters["file_bytes"] = hive.bytes;
 }
 

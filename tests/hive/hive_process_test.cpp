@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/registry/hive_file.h"
+#include "platform/posix/registry/regedit_format.h"
 #include "platform/registry.h"
 #include "tests/hive/crash_steps.h"
 #include "tests/hive/hive_test_support.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/posix/files/file_replacement.h"
-#include "platform/posix/registry/hive_file.h"
+#include "platform/posix/registry/hive_store.h"
 #include "platform/posix/status/system_status.h"
 #include "platform/registry.h"
 #include "tests/hive/hive_test_support.h"
@@ -608,9 +608,9 @@ TEST_F(HiveStore, SeesChangesMadeByOthersAndParsesOnlyThen) {
               kRegistrySuccess);
 
     // Our own write needs no parse to be read back, nor do later reads.
-    const std::uint64_t parses = hive::ParseCount();
+    const std::uint64_t parses = posix_registry::ParseCount();
     for (int i = 0; i < 100; ++i) ASSERT_EQ(QueryBytes(key.handle, "v").status, kRegistrySuccess);
-    EXPECT_EQ(hive::ParseCount(), parses);
+    EXPECT_EQ(posix_registry::ParseCount(), parses);
 
     // Same size, same modification time, another inode: still seen.
     const std::string text = HiveText();
@@ -621,7 +621,7 @@ TEST_F(HiveStore, SeesChangesMadeByOthersAndParsesOnlyThen) {
     const timespec times[2] = {old.st_mtim, old.st_mtim};
     ASSERT_EQ(utimensat(AT_FDCWD, HivePath().c_str(), times, 0), 0);
     EXPECT_EQ(QueryBytes(key.handle, "v").bytes, std::string("two\0", 4));
-    EXPECT_EQ(hive::ParseCount(), parses + 1);
+    EXPECT_EQ(posix_registry::ParseCount(), parses + 1);
 
     // Written in place, same size: the modification time tells.
     {

@@ -1,8 +1,10 @@
 #pragma once
 
-// Private-profile (INI) files as the stand-in keeps them (profile.cpp): the document of a
-// file parsed once and kept while the file is unchanged, the answers of the read call,
-// and writes that replace the file whole, one writer at a time.
+// Private-profile (INI) files as the stand-in keeps them. profile.cpp holds the files: the
+// document of a file parsed once and kept while the file is unchanged, and writes that
+// replace the file whole, one writer at a time. The format itself is pure code on bytes:
+// the parse (ini_document.h), the read call's answers (profile_answers.h) and the edit
+// that a write makes (ini_edit.h).
 
 #include "platform/posix/status/system_status.h"
 

@@ -1,0 +1,167 @@
+#include "platform/posix/registry/hive_store.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <list>
+#include <utility>
+
+#include "platform/posix/files/file_io.h"
+#include "platform/posix/files/file_lock.h"
+#include "platform/posix/files/file_replacement.h"
+#include "platform/posix/registry/regedit_format.h"
+#include "platform/posix/status/system_status.h"
+
+namespace platform::posix_registry {
+namespace {
+
+using posix_files::FileIdentity;
+
+constexpr std::size_t kCachedHives = 8;
+
+std::list<CachedHive> cache;  // most recently used first
+std::atomic<std::uint64_t> parseCount{0};
+
+void Report(CachedHive& entry, const std::string& message) {
+    if (entry.lastReport == message) return;
+    entry.lastReport = message;
+    posix_status::Diagnose("registry hive " + entry.path + ": " + message);
+}
+
+// A registry call tells a denied access from every other failure of its files.
+RegistryStatus StatusForErrno(int error) {
+    const RegistryStatus status = posix_status::SystemErrorForErrno(error);
+    return status == kRegistryAccessDenied ? status : posix_status::kRegistryIoFailed;
+}
+
+RegistryStatus Failure(CachedHive& entry, const std::string& what, int error) {
+    Report(entry, what + ": " + std::strerror(error));
+    return StatusForErrno(error);
+}
+
+std::string FolderOf(const std::string& hivePath) {
+    return hivePath.substr(0, hivePath.rfind('/'));
+}
+
+RegistryStatus EnsureFolder(const std::string& folder) {
+    std::string failed;
+    // Private: the hives hold the reader's identifier.
+    const int error = posix_files::MakeFolders(folder, 0700, &failed);
+    if (error == 0) return kRegistrySuccess;
+    posix_status::Diagnose("registry folder " + failed +
+                           " cannot be made: " + std::strerror(error));
+    return StatusForErrno(error);
+}
+
+// A missing folder or file is an empty registry.
+void LoadMissingFile(CachedHive& entry) {
+    if (entry.current && !entry.fileExists && entry.hive) return;
+    entry.Invalidate();
+    entry.hive = std::make_unique<hive::Hive>(entry.rootName);
+    entry.fileExists = false;
+    entry.current = true;
+}
+
+void ParseFile(CachedHive& entry, posix_files::WholeFile& read) {
+    entry.Invalidate();
+    entry.pinned = std::move(read.file);
+    entry.identity = read.identity;
+    entry.fileExists = true;
+    entry.current = true;
+    ++parseCount;
+    auto parsed = std::make_unique<hive::Hive>(entry.rootName);
+    const hive::ParseResult result = hive::ParseHive(read.bytes, parsed.get());
+    if (result.ok) {
+        entry.hive = std::move(parsed);
+        entry.lastReport.clear();
+    } else {
+        Report(entry, "is not a registry file this program can read (" + result.error +
+                          "); it is left as it is");
+    }
+}
+
+// Writes the hive held in entry as a new file and puts it in place of the old one.
+RegistryStatus Store(CachedHive& entry) {
+    const std::string text = hive::WriteHive(*entry.hive);
+    posix_files::FileReplacement replacement(entry.path, 0600);
+    if (replacement.error() != 0) return Failure(entry, "cannot be written", replacement.error());
+    FileIdentity written;
+    const int error = replacement.Commit(text, &written);
+    if (error != 0) return Failure(entry, "cannot be written; the previous file is kept", error);
+    entry.pinned = replacement.ReleaseFile();
+    entry.identity = written;
+    entry.fileExists = true;
+    entry.current = true;
+    entry.lastReport.clear();
+    return kRegistrySuccess;
+}
+
+}  // namespace
+
+void CachedHive::Invalidate() {
+    current = false;
+    hive.reset();
+    pinned = posix_files::FileDescriptor();
+}
+
+CachedHive& CachedHiveAt(const std::string& path, const char* rootName) {
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->path == path) {
+            cache.splice(cache.begin(), cache, it);
+            return cache.front();
+        }
+    }
+    if (cache.size() >= kCachedHives) cache.pop_back();
+    cache.emplace_front();
+    cache.front().path = path;
+    cache.front().rootName = rootName;
+    return cache.front();
+}
+
+RegistryStatus LoadHive(CachedHive& entry) {
+    struct stat status;
+    if (stat(entry.path.c_str(), &status) != 0) {
+        if (errno != ENOENT) return Failure(entry, "cannot be looked at", errno);
+        LoadMissingFile(entry);
+        return kRegistrySuccess;
+    }
+    // A change of mode leaves the identity as it was, so it is read at every look.
+    entry.readOnly = (status.st_mode & 0222) == 0;
+    if (!(entry.current && entry.fileExists && entry.identity == FileIdentity::Of(status))) {
+        posix_files::WholeFile read;
+        const int error = posix_files::ReadWholeFile(entry.path, &read);
+        // Replaced between the stat and the open: look again.
+        if (error == ENOENT) return LoadHive(entry);
+        if (error != 0) return Failure(entry, "cannot be read", error);
+        ParseFile(entry, read);
+    }
+    return entry.hive ? kRegistrySuccess : posix_status::kRegistryCorrupt;
+}
+
+RegistryStatus ChangeHive(CachedHive& entry, const HiveChange& change) {
+    RegistryStatus status = EnsureFolder(FolderOf(entry.path));
+    if (status != kRegistrySuccess) return status;
+    const posix_files::FileLock lock(entry.path + ".lock");
+    if (lock.error() != 0) return Failure(entry, "cannot be locked", lock.error());
+    status = LoadHive(entry);
+    if (status != kRegistrySuccess) return status;
+    // A hive without write permission is one the user may not change, as a key may be
+    // on Windows; the permission bits decide, so it holds for root too.
+    if (entry.fileExists && entry.readOnly) {
+        Report(entry, "is read-only; it is left as it is");
+        return kRegistryAccessDenied;
+    }
+    bool changed = false;
+    status = change(*entry.hive, &changed);
+    if (status != kRegistrySuccess || !changed) return status;
+    status = Store(entry);
+    // The hive in memory no longer matches the file.
+    if (status != kRegistrySuccess) entry.Invalidate();
+    return status;
+}
+
+std::uint64_t ParseCount() { return parseCount.load(); }
+
+}  // namespace platform::posix_registry

@@ -1,0 +1,31 @@
+#include "platform/posix/registry/registry_folder.h"
+
+#include <cstdlib>
+
+#include "platform/posix/files/home_folder.h"
+#include "platform/posix/status/system_status.h"
+
+namespace platform::posix_registry {
+
+bool RegistryFolder(std::string* folder) {
+    const char* configured = std::getenv("WEBBOOK_REGISTRY_DIR");
+    if (configured != nullptr && *configured != '\0') {
+        *folder = configured;
+    } else {
+        const char* dataHome = std::getenv("XDG_DATA_HOME");
+        if (dataHome != nullptr && dataHome[0] == '/') {
+            *folder = dataHome;
+        } else {
+            if (!posix_folders::HomeFolder(folder)) {
+                posix_status::Diagnose(
+                    "registry: neither WEBBOOK_REGISTRY_DIR nor a home folder is known");
+                return false;
+            }
+            *folder += "/.local/share";
+        }
+        *folder += "/webbook-autorun/registry";
+    }
+    return posix_folders::AbsoluteFolder(folder);
+}
+
+}  // namespace platform::posix_registry
