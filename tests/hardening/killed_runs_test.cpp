@@ -15,7 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix/registry/hive_file.h"
+#include "platform/posix/registry/hive_model.h"
+#include "platform/posix/registry/regedit_format.h"
 #include "tests/support/posix/program_process.h"
 #include "tests/support/temporary_folder.h"
 
