@@ -1,12 +1,11 @@
-// The consent dialog's template and notice as the build made them: the generated tables
-// on posix, the program file's own resources (as windres compiled them) on Windows.
+// What the consent dialog's resources hold beyond the template's table (dialog_templates_test):
+// the privacy line and the notice, as the build made them on each platform.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "common/ascii_text.h"
 #include "platform/resources.h"
 #include "tests/ui/built_resources.h"
 #include "tests/ui/consent_template_table.h"
@@ -28,47 +27,6 @@ int Occurrences(const std::string& text, const std::string& part) {
         ++count;
     }
     return count;
-}
-
-TEST(ConsentDialogTemplate, HeaderIsThePopupWithCaptionAndFont) {
-    const BuiltDialog dialog = ReadBuiltDialog(CONSENT_DIALOG);
-    ASSERT_TRUE(dialog.found) << "no French dialog template " << CONSENT_DIALOG;
-    EXPECT_FALSE(dialog.extendedTemplate);
-    EXPECT_EQ(dialog.style, 0x80C800C0u);
-    EXPECT_EQ(dialog.extendedStyle, 0u);
-    EXPECT_EQ(dialog.x, 0);
-    EXPECT_EQ(dialog.y, 0);
-    EXPECT_EQ(dialog.width, 300);
-    EXPECT_EQ(dialog.height, 305);
-    EXPECT_EQ(dialog.menu, "");
-    EXPECT_EQ(dialog.windowClass, "");
-    EXPECT_EQ(dialog.title, "Utilisation du livre Web et confidentialité");
-    EXPECT_EQ(dialog.fontName, "MS Sans Serif");
-    EXPECT_EQ(dialog.fontPointSize, 8);
-}
-
-TEST(ConsentDialogTemplate, ControlsAreThoseOfTheTableInTheirOrder) {
-    const BuiltDialog dialog = ReadBuiltDialog(CONSENT_DIALOG);
-    ASSERT_TRUE(dialog.found);
-    ASSERT_EQ(dialog.controls.size(), std::size(kConsentControls));
-    for (std::size_t index = 0; index < dialog.controls.size(); ++index) {
-        const BuiltControl& control = dialog.controls[index];
-        const ExpectedControl& expected = kConsentControls[index];
-        SCOPED_TRACE("control " + std::to_string(index + 1) + ", id " +
-                     std::to_string(expected.id));
-        EXPECT_EQ(control.id, expected.id);
-        EXPECT_TRUE(EqualsIgnoringAsciiCase(control.className.c_str(), expected.className))
-            << control.className;
-        EXPECT_EQ(control.style, expected.style) << std::hex << control.style;
-        EXPECT_EQ(control.extendedStyle, 0u);
-        EXPECT_EQ(control.x, expected.x);
-        EXPECT_EQ(control.y, expected.y);
-        EXPECT_EQ(control.width, expected.width);
-        EXPECT_EQ(control.height, expected.height);
-        if (expected.text != nullptr) {
-            EXPECT_EQ(control.text, expected.text);
-        }
-    }
 }
 
 TEST(ConsentDialogTemplate, PrivacyLineGivesTheAddressOnTwoLines) {
