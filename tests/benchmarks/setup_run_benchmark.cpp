@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "tests/benchmarks/book_hive.h"
+#include "tests/support/posix/installation_folders.h"
 #include "tests/support/posix/program_process.h"
-#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -40,30 +40,18 @@ std::map<std::string, int> ReplacementsOfOneRun(benchmark::State& state,
     return counts;
 }
 
-struct BookFolders {
+struct BookFolders : InstallationFolders {
     explicit BookFolders(std::int64_t books) {
-        std::filesystem::create_directories(registry);
-        std::filesystem::create_directories(desktop);
-        std::filesystem::create_directories(install);
-        WriteBookHive(registry + "/" + kUserHive, books);
+        WriteBookHive((registry / kUserHive).string(), books);
     }
     // Shortcuts of earlier runs would make each run look further for a free name.
     void RemoveShortcuts() const {
-        for (const std::string& shortcutFolder : {desktop, install}) {
+        for (const std::filesystem::path& shortcutFolder : {desktop, install}) {
             for (const auto& entry : std::filesystem::directory_iterator(shortcutFolder)) {
                 std::filesystem::remove(entry.path());
             }
         }
     }
-    std::vector<std::string> Variables(const std::string& dialogScript) const {
-        return {"WEBBOOK_REGISTRY_DIR=" + registry, "WEBBOOK_DESKTOP_DIR=" + desktop,
-                "WEBBOOK_OPEN_COMMAND=/bin/true", "WEBBOOK_DIALOGS=" + dialogScript};
-    }
-
-    TemporaryFolder folder;
-    std::string registry = (folder.path() / "registry").string();
-    std::string desktop = (folder.path() / "desktop").string();
-    std::string install = (folder.path() / "install").string();
 };
 
 // The book of the runs is one of the hive's, so its key exists as a consent run left it.
@@ -71,7 +59,7 @@ std::vector<std::string> SetupArguments(const BookFolders& folders, std::int64_t
     return {"-mode",
             "2",
             "-installdirectory",
-            folders.install,
+            folders.install.string(),
             "-targetfilepath",
             "index.html",
             "-readerJSpath",
@@ -100,7 +88,7 @@ void CountRewrites(benchmark::State& state, const BookFolders& folders,
                    const std::vector<std::string>& arguments,
                    const std::vector<std::string>& variables) {
     std::map<std::string, int> counts =
-        ReplacementsOfOneRun(state, arguments, variables, folders.folder.File("renames.txt"));
+        ReplacementsOfOneRun(state, arguments, variables, folders.root.File("renames.txt"));
     state.counters["user_hive_rewrites"] = counts[kUserHive];
     state.counters["classes_hive_rewrites"] = counts[kClassesHive];
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "registry/registry_layout.h"
+#include "tests/support/posix/installation_folders.h"
 #include "tests/support/posix/program_process.h"
 #include "tests/support/stored_values.h"
 #include "tests/support/temporary_folder.h"
@@ -51,11 +52,6 @@ bool RunningAsRoot() { return geteuid() == 0; }
 // One installation's folders, and a run of the program on them.
 class BadInput : public testing::Test {
 protected:
-    void SetUp() override {
-        fs::create_directories(registry_);
-        fs::create_directories(install_);
-        fs::create_directories(desktop_);
-    }
     void TearDown() override {
         // Give back what a case took away, so the folder can be removed.
         for (const fs::path& path : {registry_, install_, root_.path()}) {
@@ -68,16 +64,11 @@ protected:
             const std::string& script = "click 1001; click 1") {
         errors_.clear();
         std::string signal;
-        const int exitCode =
-            RunProgramProcess(arguments,
-                              {"WEBBOOK_REGISTRY_DIR=" + registry_.string(),
-                               "WEBBOOK_DESKTOP_DIR=" + desktop_.string(),
-                               "WEBBOOK_OPEN_COMMAND=/bin/true", "WEBBOOK_DIALOGS=" + script},
-                              root_.File("errors.txt"), &signal);
+        const int exitCode = RunProgramProcess(arguments, folders_.Variables(script),
+                                               root_.File("errors.txt"), &signal);
         errors_ = ReadBytes(root_.File("errors.txt")) + signal;
         return exitCode;
     }
-    std::string UserHive() const { return ReadBytes(registry_ / "HKEY_CURRENT_USER.reg"); }
     // The program's user hive as the test's own store reads it.
     std::optional<StoredValue> Stored(const std::string& key, const char* name) const {
         setenv("WEBBOOK_REGISTRY_DIR", registry_.c_str(), 1);
@@ -102,10 +93,11 @@ protected:
         return arguments;
     }
 
-    TemporaryFolder root_;
-    fs::path registry_ = root_.path() / "registry";
-    fs::path install_ = root_.path() / "install";
-    fs::path desktop_ = root_.path() / "desktop";
+    InstallationFolders folders_;
+    const TemporaryFolder& root_ = folders_.root;
+    const fs::path& registry_ = folders_.registry;
+    const fs::path& install_ = folders_.install;
+    const fs::path& desktop_ = folders_.desktop;
     std::string errors_;
 };
 

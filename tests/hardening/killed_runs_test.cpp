@@ -17,8 +17,8 @@
 
 #include "platform/posix/registry/hive_model.h"
 #include "platform/posix/registry/regedit_format.h"
+#include "tests/support/posix/installation_folders.h"
 #include "tests/support/posix/program_process.h"
-#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -34,24 +34,9 @@ std::string ReadBytes(const std::filesystem::path& path) {
     return bytes.str();
 }
 
-// The folders of one installation: the hives, the install folder and the desktop.
-struct Installation {
-    TemporaryFolder root;
-    std::filesystem::path registry = root.path() / "registry";
-    std::filesystem::path install = root.path() / "install";
-    std::filesystem::path desktop = root.path() / "desktop";
+using Installation = InstallationFolders;
 
-    Installation() {
-        std::filesystem::create_directories(registry);
-        std::filesystem::create_directories(install);
-        std::filesystem::create_directories(desktop);
-    }
-    std::vector<std::string> Variables() const {
-        return {"WEBBOOK_REGISTRY_DIR=" + registry.string(),
-                "WEBBOOK_DESKTOP_DIR=" + desktop.string(), "WEBBOOK_OPEN_COMMAND=/bin/true",
-                "WEBBOOK_DIALOGS=click 1001; click 1"};
-    }
-};
+constexpr char kAccept[] = "click 1001; click 1";
 
 std::vector<std::string> ConsentArguments() {
     return {"-mode", "1", "-autorunbookid", "livre", "-authoruserid", "auteur"};
@@ -116,11 +101,12 @@ long long WholeRunMicroseconds(bool setup) {
         const Installation installation;
         std::string errors;
         if (setup) {
-            RunProgramProcess(ConsentArguments(), installation.Variables(), "/dev/null", &errors);
+            RunProgramProcess(ConsentArguments(), installation.Variables(kAccept), "/dev/null",
+                              &errors);
         }
         const auto start = std::chrono::steady_clock::now();
         RunProgramProcess(setup ? SetupArguments(installation) : ConsentArguments(),
-                          installation.Variables(), "/dev/null", &errors);
+                          installation.Variables(kAccept), "/dev/null", &errors);
         times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::steady_clock::now() - start)
                             .count());
@@ -153,7 +139,7 @@ TEST_P(KilledRuns, LeaveWholeHivesAndTheNextRunCompletes) {
             installation.emplace();
             std::string errors;
             if (setup) {
-                ASSERT_EQ(RunProgramProcess(ConsentArguments(), installation->Variables(),
+                ASSERT_EQ(RunProgramProcess(ConsentArguments(), installation->Variables(kAccept),
                                             "/dev/null", &errors),
                           1)
                     << errors;
@@ -161,14 +147,16 @@ TEST_P(KilledRuns, LeaveWholeHivesAndTheNextRunCompletes) {
         }
         const std::vector<std::string> arguments =
             setup ? SetupArguments(*installation) : ConsentArguments();
-        const pid_t run = StartProgramProcess(arguments, installation->Variables(), "/dev/null");
+        const pid_t run =
+            StartProgramProcess(arguments, installation->Variables(kAccept), "/dev/null");
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ::kill(run, SIGKILL);
         std::string errors;
         if (WaitForProgramProcess(run, &errors) != -1) ++endedBeforeTheKill;
 
         ExpectWholeHives(*installation, when);
-        ASSERT_EQ(RunProgramProcess(arguments, installation->Variables(), "/dev/null", &errors), 1)
+        ASSERT_EQ(
+            RunProgramProcess(arguments, installation->Variables(kAccept), "/dev/null", &errors), 1)
             << when << ": the next run did not complete: " << errors;
         ExpectWholeHives(*installation, when + ", then a whole run");
         if (HasFatalFailure()) return;
