@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+// The files that making the shortcut "name.lnk" leaves in its folder, sorted: the
+// shortcut, and on posix the desktop launcher "name.desktop" beside it.
+std::vector<std::string> ShortcutFileNames(const std::string& shortcutFileName);
+
 // The desktop folder where the program makes the desktop shortcut, clear of the test's
 // shortcuts at its start and end: on posix a fresh folder named by WEBBOOK_DESKTOP_DIR, on
 // Windows the user's own desktop (under Wine, the test prefix's), where the shortcuts

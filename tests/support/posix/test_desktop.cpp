@@ -15,6 +15,11 @@ TestDesktop::TestDesktop(std::vector<std::string> baseNames) : baseNames_(std::m
     SetTestVariable("WEBBOOK_DESKTOP_DIR", folder_);
 }
 
+std::vector<std::string> ShortcutFileNames(const std::string& shortcutFileName) {
+    const std::string stem = shortcutFileName.substr(0, shortcutFileName.rfind(".lnk"));
+    return {stem + ".desktop", shortcutFileName};
+}
+
 TestDesktop::~TestDesktop() {
     ClearTestVariable("WEBBOOK_DESKTOP_DIR");
     std::error_code ignored;

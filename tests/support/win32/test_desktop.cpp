@@ -17,4 +17,8 @@ TestDesktop::TestDesktop(std::vector<std::string> baseNames) : baseNames_(std::m
     RemoveShortcuts();
 }
 
+std::vector<std::string> ShortcutFileNames(const std::string& shortcutFileName) {
+    return {shortcutFileName};
+}
+
 TestDesktop::~TestDesktop() { RemoveShortcuts(); }
