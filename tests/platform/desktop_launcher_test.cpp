@@ -51,10 +51,12 @@ TEST_P(LauncherReading, PassesTheValidatorAndOpensExactlyTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, LauncherReading,
-    testing::Values(LauncherCase{"blanks", " Mon  livre "}, LauncherCase{"double_quote", "le \"livre\""},
+    testing::Values(LauncherCase{"blanks", " Mon  livre "},
+                    LauncherCase{"double_quote", "le \"livre\""},
                     LauncherCase{"single_quote", "l'été"}, LauncherCase{"percent", "100% %f %%u"},
-                    LauncherCase{"backslash", "a\\b\\\\c\\"}, LauncherCase{"dollar", "$HOME ${x} $"},
-                    LauncherCase{"backtick", "`id` $(id)"}, LauncherCase{"non_ascii", "Encyclopédie"},
+                    LauncherCase{"backslash", "a\\b\\\\c\\"},
+                    LauncherCase{"dollar", "$HOME ${x} $"}, LauncherCase{"backtick", "`id` $(id)"},
+                    LauncherCase{"non_ascii", "Encyclopédie"},
                     LauncherCase{"shell_characters", "a;b|c&d<e>f*g?h#i~j(k)l=m"},
                     LauncherCase{"everything", " Encyclopédie \"du\" jardin l'été 100% \\ $HOME "}),
     [](const testing::TestParamInfo<LauncherCase>& row) { return std::string(row.param.label); });

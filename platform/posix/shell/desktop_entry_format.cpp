@@ -24,16 +24,24 @@ std::string EscapedValue(std::string_view value) {
     for (std::size_t index = 0; index < value.size(); ++index) {
         const char character = value[index];
         switch (character) {
-            case '\\': escaped += "\\\\"; break;
-            case '\n': escaped += "\\n"; break;
-            case '\t': escaped += "\\t"; break;
-            case '\r': escaped += "\\r"; break;
-            case ' ':
-                escaped += first == std::string_view::npos || index < first || index > last
-                               ? "\\s"
-                               : " ";
+            case '\\':
+                escaped += "\\\\";
                 break;
-            default: escaped += character;
+            case '\n':
+                escaped += "\\n";
+                break;
+            case '\t':
+                escaped += "\\t";
+                break;
+            case '\r':
+                escaped += "\\r";
+                break;
+            case ' ':
+                escaped +=
+                    first == std::string_view::npos || index < first || index > last ? "\\s" : " ";
+                break;
+            default:
+                escaped += character;
         }
     }
     return escaped;
@@ -58,11 +66,9 @@ bool DesktopEntryText(const LauncherContents& contents, std::string* text) {
         !Writable(contents.iconPath)) {
         return false;
     }
-    *text = "[Desktop Entry]\n"
-            "Version=1.0\n"
-            "Type=Application\n"
-            "Name=" + EscapedValue(contents.name) + "\n"
-            "Exec=xdg-open " + EscapedValue(ExecArgument(contents.targetPath)) + "\n";
+    *text = "[Desktop Entry]\nVersion=1.0\nType=Application\n";
+    *text += "Name=" + EscapedValue(contents.name) + "\n";
+    *text += "Exec=xdg-open " + EscapedValue(ExecArgument(contents.targetPath)) + "\n";
     if (!contents.iconPath.empty()) *text += "Icon=" + EscapedValue(contents.iconPath) + "\n";
     return true;
 }

@@ -12,8 +12,8 @@ constexpr std::size_t kLinkExtensionLength = sizeof kLinkExtension - 1;
 
 bool HasLinkExtension(const std::string& path) {
     return path.size() >= kLinkExtensionLength &&
-           path.compare(path.size() - kLinkExtensionLength, kLinkExtensionLength,
-                        kLinkExtension) == 0;
+           path.compare(path.size() - kLinkExtensionLength, kLinkExtensionLength, kLinkExtension) ==
+               0;
 }
 
 std::string WithoutLinkExtension(const std::string& path) {
@@ -28,8 +28,7 @@ std::string LauncherPathFor(const std::string& linkPath) {
 
 std::string ShortcutNameOf(const std::string& linkPath) {
     const std::size_t slash = linkPath.rfind('/');
-    return WithoutLinkExtension(slash == std::string::npos ? linkPath
-                                                           : linkPath.substr(slash + 1));
+    return WithoutLinkExtension(slash == std::string::npos ? linkPath : linkPath.substr(slash + 1));
 }
 
 int WriteLauncher(const std::string& path, const LauncherContents& contents) {

@@ -24,11 +24,20 @@ std::string XmlText(std::string_view text) {
     std::string escaped;
     for (const char character : text) {
         switch (character) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            default: escaped += character;
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped += character;
         }
     }
     return escaped;
@@ -38,14 +47,14 @@ std::string XmlText(std::string_view text) {
 // description, whatever the reader's language.
 std::string MimePackageText(const DesktopFileType& type) {
     const std::string description = XmlText(type.description);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-           "  <mime-type type=\"" + XmlText(type.mediaType) + "\">\n"
-           "    <comment>" + description + "</comment>\n"
-           "    <comment xml:lang=\"fr\">" + description + "</comment>\n"
-           "    <glob pattern=\"*" + XmlText(type.extension) + "\"/>\n"
-           "  </mime-type>\n"
-           "</mime-info>\n";
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    text += "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    text += "  <mime-type type=\"" + XmlText(type.mediaType) + "\">\n";
+    text += "    <comment>" + description + "</comment>\n";
+    text += "    <comment xml:lang=\"fr\">" + description + "</comment>\n";
+    text += "    <glob pattern=\"*" + XmlText(type.extension) + "\"/>\n";
+    text += "  </mime-type>\n</mime-info>\n";
+    return text;
 }
 
 std::string PackageFileName(const DesktopFileType& type) {

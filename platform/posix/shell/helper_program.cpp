@@ -41,8 +41,8 @@ int Spawn(const std::vector<std::string>& arguments, pid_t* started) {
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const int error = posix_spawnp(started, argumentList[0], &actions, &attributes,
-                                   argumentList.data(), environ);
+    const int error =
+        posix_spawnp(started, argumentList[0], &actions, &attributes, argumentList.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error;

@@ -52,8 +52,8 @@ std::string CommandOutput(const std::vector<std::string>& arguments, const std::
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
     pid_t child = 0;
     // Looked up in the test's PATH; the variables are the program's own.
-    const int error = posix_spawnp(&child, argumentList[0], &actions, nullptr,
-                                   argumentList.data(), environment.data());
+    const int error = posix_spawnp(&child, argumentList[0], &actions, nullptr, argumentList.data(),
+                                   environment.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     std::string output;

@@ -42,9 +42,9 @@ std::string FileTypeByXdgMime(const std::string& path, const std::string& dataFo
 
 std::string FrenchTypeDescription(const std::string& path, const std::string& dataFolder) {
     int status = 0;
-    const std::string line = FirstLine(
-        CommandOutput({"mimetype", "--describe", path}, "libfile-mimeinfo-perl", &status,
-                      {"XDG_DATA_HOME=" + dataFolder, "LC_ALL=fr_FR.UTF-8"}));
+    const std::string line =
+        FirstLine(CommandOutput({"mimetype", "--describe", "--language=fr", path},
+                                "libfile-mimeinfo-perl", &status, {"XDG_DATA_HOME=" + dataFolder}));
     const std::size_t colon = line.rfind(": ");
     return colon == std::string::npos ? line : line.substr(colon + 2);
 }
