@@ -26,9 +26,11 @@ std::optional<RecordingOpener::Record> OpenedByGioLaunch(const std::string& laun
     const RecordingOpener opener;
     const char* path = std::getenv("PATH");
     int status = 0;
+    // GLib keeps a cache of its own: in the test's folder, not the user's.
     const std::string output = CommandOutput(
         {"gio", "launch", launcherPath}, "libglib2.0-bin", &status,
-        {"PATH=" + programs.path().string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")});
+        {"PATH=" + programs.path().string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"),
+         "XDG_CACHE_HOME=" + (programs.path() / "cache").string()});
     if (status != 0) return std::nullopt;
     return opener.WaitForRecord();
 }
