@@ -25,15 +25,6 @@ constexpr char kDesktopShortcutName[] = "Encyclopédie \"du\" jardin l'été 100
 constexpr char kNameTheDesktopShortcut[] =
     "text 1005 \"Encyclopédie \\\"du\\\" jardin l'été 100% $HOME\"; click 1007; click 1";
 
-std::vector<std::string> FileNames(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<std::string> Pairs(const std::string& name) {
     return {name + " (0).desktop", name + " (0).lnk", name + ".desktop", name + ".lnk"};
 }

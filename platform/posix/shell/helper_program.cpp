@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <thread>
+
+#include "platform/posix/shell/spawn_settings.h"
 
 extern char** environ;
 
@@ -24,28 +25,13 @@ int Spawn(const std::vector<std::string>& arguments, pid_t* started) {
         argumentList.push_back(const_cast<char*>(argument.c_str()));
     }
     argumentList.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return ENOMEM;
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return ENOMEM;
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const int error =
-        posix_spawnp(started, argumentList[0], &actions, &attributes, argumentList.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return error;
+    SpawnSettings settings(0);
+    if (!settings.ready()) return ENOMEM;
+    settings.Open(STDIN_FILENO, "/dev/null", O_RDONLY);
+    settings.Open(STDOUT_FILENO, "/dev/null", O_WRONLY);
+    settings.Open(STDERR_FILENO, "/dev/null", O_WRONLY);
+    return posix_spawnp(started, argumentList[0], settings.actions(), settings.attributes(),
+                        argumentList.data(), environ);
 }
 
 // Waits for the child without blocking past the deadline: true once it ended.
