@@ -32,23 +32,6 @@ HWND WaitForFocus(HWND dialog) {
     return focus;
 }
 
-// A program whose dialog a failed expectation left open is ended with the test.
-class ProgramEndedOnExit {
-public:
-    explicit ProgramEndedOnExit(HANDLE process) : process_(process) {}
-    ~ProgramEndedOnExit() {
-        if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0) {
-            TerminateProcess(process_, 1);
-            WaitForSingleObject(process_, 30000);
-        }
-    }
-    ProgramEndedOnExit(const ProgramEndedOnExit&) = delete;
-    ProgramEndedOnExit& operator=(const ProgramEndedOnExit&) = delete;
-
-private:
-    HANDLE process_;
-};
-
 TEST(ConsentDialogFocus, TheNoticeOpensFocusedUnselectedOnItsFirstLine) {
     const std::optional<std::uint32_t> presets[] = {std::nullopt, 1u, 0u};
     for (const std::optional<std::uint32_t>& preset : presets) {
@@ -65,7 +48,7 @@ TEST(ConsentDialogFocus, TheNoticeOpensFocusedUnselectedOnItsFirstLine) {
             dialog_driver::WideFromAnsi(ProgramPath()),
             dialog_driver::WideFromAnsi(CommandLineText({"-mode", "1"})));
         ASSERT_EQ(program.problem, "");
-        const ProgramEndedOnExit ending(program.process.get());
+        const dialog_driver::EndedAtExit ended(program.process.get());
         const HWND dialog = dialog_driver::WaitForDialog(
             {"", program.processId}, std::chrono::seconds(30), program.process.get());
         ASSERT_NE(dialog, nullptr);
