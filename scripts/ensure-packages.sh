@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(cmake make g++ clang libgtest-dev libbenchmark-dev nodejs liblnk-utils)
 if [ "${1:-all}" != native ]; then
-  packages+=(googletest g++-mingw-w64-x86-64-posix wine wine64 xvfb)
+  packages+=(googletest g++-mingw-w64-x86-64-posix wine wine64 xvfb osslsigncode openssl)
 fi
 
 missing=()
