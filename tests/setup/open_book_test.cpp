@@ -3,8 +3,10 @@
 // Windows).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "setup/open_book.h"
 #include "tests/support/recording_opener.h"
@@ -36,6 +38,58 @@ TEST_F(OpenBookCall, AProgramThatCannotBeStartedIsAFailedOpening) {
     opener_.RegisterMissingProgram();
     EXPECT_EQ(OpenBook(target_.c_str()), 0);
     EXPECT_FALSE(opener_.WaitForRecord().has_value());
+}
+
+// What the fake platform calls of OpenBookWith answer, and what they were asked.
+struct FakePlatform {
+    bool elevated = false;
+    bool desktopShellTakesIt = false;
+    std::intptr_t shellExecuteAnswer = 0;
+    std::vector<std::string> calls;  // "desktop <file>", "execute <verb> <file> <show>"
+};
+FakePlatform fake;
+
+const BookOpeningCalls kFakeCalls{[] { return fake.elevated; },
+                                  [](const char* file) {
+                                      fake.calls.push_back(std::string("desktop ") + file);
+                                      return fake.desktopShellTakesIt;
+                                  },
+                                  [](const char* verb, const char* file, int show) {
+                                      fake.calls.push_back(std::string("execute ") + verb + " " +
+                                                           file + " " + std::to_string(show));
+                                      return fake.shellExecuteAnswer;
+                                  }};
+
+struct OpeningCase {
+    const char* label;
+    bool elevated;
+    bool desktopShellTakesIt;
+    std::intptr_t shellExecuteAnswer;
+    int result;
+    std::vector<std::string> calls;
+};
+
+// An elevated run gives the book to the reader's desktop shell and opens it itself only
+// when that shell cannot take it; an unelevated one never asks that shell.
+TEST(OpenBookDecision, OnlyAnElevatedRunGoesThroughTheDesktopShellAndFallsBackToItsOwnOpening) {
+    const std::string book = "C:\\livres\\index.html";
+    const std::string desktop = "desktop " + book;
+    const std::string execute = "execute open " + book + " 1";
+    const OpeningCase cases[] = {
+        {"unelevated, opened", false, true, 42, 1, {execute}},
+        {"unelevated, no application", false, true, 31, 0, {execute}},
+        {"elevated, the desktop takes it", true, true, 2, 1, {desktop}},
+        {"elevated, no desktop shell, opened", true, false, 42, 1, {desktop, execute}},
+        {"elevated, no desktop shell, not opened", true, false, 2, 0, {desktop, execute}},
+    };
+    for (const OpeningCase& row : cases) {
+        fake = FakePlatform{row.elevated, row.desktopShellTakesIt, row.shellExecuteAnswer, {}};
+        EXPECT_EQ(OpenBookWith(book.c_str(), kFakeCalls), row.result) << row.label;
+        EXPECT_EQ(fake.calls, row.calls) << row.label;
+    }
+    fake = FakePlatform{true, true, 42, {}};
+    EXPECT_EQ(OpenBookWith("", kFakeCalls), 0);
+    EXPECT_TRUE(fake.calls.empty());
 }
 
 }  // namespace
