@@ -2,7 +2,8 @@
 // the system DLLs it loads, with the current folder so planted too, and Wine told to
 // prefer such DLLs to its own (as Windows prefers a DLL found first for any name outside
 // its known set): a consent run and a setup run do all their work, and none of the
-// planted DLLs is loaded. The reader component, registered with its full path, still is.
+// planted DLLs is loaded. The reader component, registered with its full path, still is,
+// with the library it needs from its own folder.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -92,7 +93,10 @@ TEST(PlantedLibraries, NoneIsLoadedAndBothRunsDoTheirWork) {
     ASSERT_NE(overrides, nullptr);
     ASSERT_NE(std::string(overrides).find(NativeFirstOverrides()), std::string::npos) << overrides;
     ProgramRegistry registry;
-    ReaderComponentRegistration component({"SKU-LECTEUR", "PARTENAIRE-9"});
+    // Registered with its full path, it needs a library from its own folder.
+    ReaderComponentRegistration component(
+        {"SKU-LECTEUR", "PARTENAIRE-9"},
+        TestProgramFolder() + SharedLibraryFileName("reader_component_dependent"));
     TestDesktop desktop({"Mon livre"});
     RecordingOpener opener;
     TemporaryFolder programFolder;

@@ -1,6 +1,8 @@
 // Opening the book with the application the platform associates with it: open-recorder
 // stands in for that application (WEBBOOK_OPEN_COMMAND on posix, a registered file type on
-// Windows).
+// Windows). Under Wine every process is elevated, and this test process has no COM
+// apartment, so the reader's desktop shell cannot be asked: these calls take the way an
+// elevated run falls back to. Whole setup runs under Wine open through the desktop shell.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop_shell.h"
 #include "setup/open_book.h"
 #include "tests/support/recording_opener.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/support/under_wine.h"
 
 namespace {
 
@@ -38,6 +42,12 @@ TEST_F(OpenBookCall, AProgramThatCannotBeStartedIsAFailedOpening) {
     opener_.RegisterMissingProgram();
     EXPECT_EQ(OpenBook(target_.c_str()), 0);
     EXPECT_FALSE(opener_.WaitForRecord().has_value());
+}
+
+// Wine gives every process a full administrator's token, which the program reads as
+// elevated; the posix stand-in never is, and the tests run unelevated on Windows itself.
+TEST(ProcessElevation, IsReadFromTheProcessToken) {
+    EXPECT_EQ(platform::IsProcessElevated(), RunningUnderWine());
 }
 
 // What the fake platform calls of OpenBookWith answer, and what they were asked.
