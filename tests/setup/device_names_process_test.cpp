@@ -20,15 +20,6 @@ namespace {
 
 const std::string kTargetName = std::string("livre") + RecordingOpener::kRecordedExtension;
 
-std::vector<std::string> FileNames(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct DeviceNameCase {
     const char* label;
     const char* openShortcutName;

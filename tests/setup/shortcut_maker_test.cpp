@@ -27,15 +27,6 @@ constexpr HResult kMade = 0;
 constexpr HResult kNothingToDo = 1;
 constexpr char kOldContent[] = "ancien";
 
-std::vector<std::string> FileNames(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class ShortcutMakerTest : public testing::Test {
 protected:
     void SetUp() override {

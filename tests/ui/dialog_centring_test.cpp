@@ -9,7 +9,8 @@
 #include "tests/support/program_registry.h"
 #include "tests/support/program_runner.h"
 #include "tests/tools/dialog_driver/dialog_driver.h"
-#include "tests/tools/dialog_driver/owned_handle.h"
+#include "tests/tools/dialog_driver/script_run.h"
+#include "tests/tools/dialog_driver/wide_text.h"
 
 namespace {
 
@@ -36,17 +37,12 @@ TEST(DialogCentring, EachDialogIsCentredOnThePrimaryScreenOnceInitialised) {
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     for (const DialogCase& row : cases) {
         SCOPED_TRACE(row.label);
-        std::string commandLine = "\"" + ProgramPath() + "\" " + CommandLineText(row.arguments);
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {};
-        ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   nullptr, &startup, &process));
-        const dialog_driver::OwnedHandle thread(process.hThread);
-        const dialog_driver::OwnedHandle program(process.hProcess);
-
-        const HWND dialog = dialog_driver::WaitForDialog({"", process.dwProcessId},
-                                                         std::chrono::seconds(30), program.get());
+        const dialog_driver::StartedProgram program = dialog_driver::StartProgram(
+            dialog_driver::WideFromAnsi(ProgramPath()),
+            dialog_driver::WideFromAnsi(CommandLineText(row.arguments)));
+        ASSERT_EQ(program.problem, "");
+        const HWND dialog = dialog_driver::WaitForDialog(
+            {"", program.processId}, std::chrono::seconds(30), program.process.get());
         ASSERT_NE(dialog, nullptr);
         const RECT window = dialog_driver::ReadDialog(dialog).screenRectangle;
         const LONG width = window.right - window.left;
@@ -56,7 +52,7 @@ TEST(DialogCentring, EachDialogIsCentredOnThePrimaryScreenOnceInitialised) {
         EXPECT_EQ(window.top, CentredEdge(screenHeight, height));
 
         for (const int id : row.clicksToClose) EXPECT_EQ(dialog_driver::Click(dialog, id), "");
-        EXPECT_EQ(WaitForSingleObject(program.get(), 30000), WAIT_OBJECT_0);
+        EXPECT_EQ(WaitForSingleObject(program.process.get(), 30000), WAIT_OBJECT_0);
     }
 }
 
