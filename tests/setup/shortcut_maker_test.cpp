@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -24,15 +26,6 @@ using platform::HResult;
 constexpr HResult kMade = 0;
 constexpr HResult kNothingToDo = 1;
 constexpr char kOldContent[] = "ancien";
-
-std::vector<std::string> FileNames(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class ShortcutMakerTest : public testing::Test {
 protected:
@@ -104,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"only zero taken", {"livre Web (0).lnk"}, {}, "livre Web.lnk"},
         NamingCase{"a folder takes a name", {}, {"livre Web.lnk"}, "livre Web (0).lnk"},
         NamingCase{
-            "no upper bound",
+            "a number of two digits",
             {"livre Web.lnk", "livre Web (0).lnk", "livre Web (1).lnk", "livre Web (2).lnk",
              "livre Web (3).lnk", "livre Web (4).lnk", "livre Web (5).lnk", "livre Web (6).lnk",
              "livre Web (7).lnk", "livre Web (8).lnk", "livre Web (9).lnk"},
@@ -195,6 +188,51 @@ TEST_F(ShortcutMakerTest, APathPastTheLimitIsNotMade) {
     // Its first numbered name, "... (0).lnk", would pass the limit in turn.
     EXPECT_NE(CreateOpenShortcut(target_.c_str(), longest.c_str(), ""), kMade);
     EXPECT_EQ(FileNames(install_.path()), std::vector<std::string>{longest + ".lnk"});
+}
+
+// Windows reads "con.txt (0).lnk" as the console, so every numbered name of "con.txt" is a
+// device: such a name makes no shortcut, at once; "con" still has "con (0).lnk".
+TEST_F(ShortcutMakerTest, ADeviceNameIsNoFileName) {
+    struct DeviceCase {
+        const char* name;
+        std::vector<std::string> made;
+    };
+    const DeviceCase cases[] = {
+        {"con.txt", {}},
+        {"aux.livre", {}},
+        {"LPT1 .html", {}},
+        {"con", {"con (0).lnk"}},
+    };
+    for (const DeviceCase& row : cases) {
+        std::filesystem::remove_all(install_.path());
+        std::filesystem::create_directory(install_.path());
+        const auto start = std::chrono::steady_clock::now();
+        const HResult result = CreateOpenShortcut(target_.c_str(), row.name, "");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << row.name;
+        EXPECT_EQ(result, row.made.empty() ? kNoFreeShortcutName : kMade) << row.name;
+        EXPECT_EQ(FileNames(install_.path()), row.made) << row.name;
+    }
+}
+
+// A folder that holds the first kMostShortcutCandidates names gets no further shortcut;
+// with the last of them free, that one is taken.
+TEST_F(ShortcutMakerTest, TheSearchForAFreeNameStopsAtItsBound) {
+    const auto name = [](int number) {
+        return number < 0 ? std::string("livre Web.lnk")
+                          : "livre Web (" + std::to_string(number) + ").lnk";
+    };
+    const int last = kMostShortcutCandidates - 2;  // the plain name is the first candidate
+    for (int number = -1; number <= last; ++number) {
+        std::FILE* file = std::fopen(InstallFile(name(number)).c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    EXPECT_EQ(CreateOpenShortcut(target_.c_str(), "livre Web", ""), kNoFreeShortcutName);
+    EXPECT_EQ(FileNames(install_.path()).size(), static_cast<std::size_t>(kMostShortcutCandidates));
+
+    std::filesystem::remove(InstallFile(name(last)));
+    EXPECT_EQ(CreateOpenShortcut(target_.c_str(), "livre Web", ""), kMade);
+    ExpectLink(InstallFile(name(last)), target_, "");
 }
 
 }  // namespace

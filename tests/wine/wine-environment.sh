@@ -25,8 +25,11 @@ prefix="$state/prefix"
 wine_environment() {
   export WINEPREFIX="$prefix"
   export WINEDEBUG=-all
-  # No Mono or Gecko installer prompts in a test prefix.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No Mono or Gecko installer prompts in a test prefix, and no menu builder: it would
+  # copy every shortcut a test makes into the user's own menus and icons
+  # (~/.local/share), outside the test's folders. A test that sets its own overrides
+  # keeps these in front of them.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
   export WINEARCH=win64
 }
 
