@@ -6,7 +6,7 @@
 // outside this project, reads it.
 struct LinkReading {
     std::string output;        // all lnkinfo printed; it names what went wrong
-    std::string localPath;     // the target's local path; empty when the link has none
+    std::string localPath;     // the target's local path in UTF-8; empty when the link has none
     std::string iconLocation;  // empty when the link has none
 };
 
