@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/com.h"
+#include "platform/registry.h"
 #include "registry/registry_layout.h"
 #include "setup/setup_settings.h"
 #include "tests/support/code_page_text.h"
@@ -428,6 +429,11 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"Allowed", {{Book("Livre1"), kReaderTrackValue, DwordValue(1)}}, "Livre1", 1},
         FlagCase{
             "AnyOtherNumber", {{Book("Livre1"), kReaderTrackValue, DwordValue(5)}}, "Livre1", 5},
+        // Read over the default: no byte of it changes.
+        FlagCase{"EmptyValue",
+                 {{Book("Livre1"), kReaderTrackValue, StoredValue{platform::kRegistryDword, ""}}},
+                 "Livre1",
+                 1},
         FlagCase{"TextTooLongForANumber",
                  {{Book("Livre1"), kReaderTrackValue, TextValue("0000")}},
                  "Livre1",

@@ -219,6 +219,7 @@ struct InstallDirectoryCase {
     bool bookKeyExists;  // a consent run for the book came first
     bool installDirectoryGiven;
     bool recorded;  // "Install Directory" holds the directory given, or the empty text
+    bool bookIdGiven = true;
 };
 
 void PrintTo(const InstallDirectoryCase& record, std::ostream* output) { *output << record.name; }
@@ -229,7 +230,8 @@ class SetupRunInstallDirectory : public SetupRun,
 TEST_P(SetupRunInstallDirectory, IsRecordedInTheBookKeyOnly) {
     const InstallDirectoryCase& record = GetParam();
     if (record.bookKeyExists) MakeBookKey();
-    std::vector<std::string> arguments = {"-mode", "2", "-autorunbookid", kBookId};
+    std::vector<std::string> arguments = {"-mode", "2"};
+    if (record.bookIdGiven) arguments.insert(arguments.end(), {"-autorunbookid", kBookId});
     if (record.installDirectoryGiven) {
         arguments.insert(arguments.end(), {"-installdirectory", InstallDirectory()});
     }
@@ -239,10 +241,14 @@ TEST_P(SetupRunInstallDirectory, IsRecordedInTheBookKeyOnly) {
     EXPECT_EQ(run.errors, "");
 
     const std::optional<StoredValue> stored = ReadValue(BookPath(), layout::kInstallDirectoryValue);
+    // Without a book id the referrals key itself is no book's key.
+    const std::optional<StoredValue> onReferrals =
+        ReadValue(layout::kReferralsKeyPath, layout::kInstallDirectoryValue);
+    EXPECT_FALSE(onReferrals.has_value()) << *onReferrals;
     if (!record.recorded) {
         EXPECT_FALSE(stored.has_value()) << *stored;
         // Setup mode never makes the book's key, nor the keys above it.
-        EXPECT_FALSE(KeyExists(layout::kReferralsKeyPath));
+        EXPECT_EQ(KeyExists(layout::kReferralsKeyPath), record.bookKeyExists);
         return;
     }
     ASSERT_TRUE(stored.has_value());
@@ -254,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
     Books, SetupRunInstallDirectory,
     testing::Values(InstallDirectoryCase{"IntoTheBookKey", true, true, true},
                     InstallDirectoryCase{"EmptyDirectoryAsTheEmptyText", true, false, true},
-                    InstallDirectoryCase{"NoBookKeyNoValueAndNoKey", false, true, false}),
+                    InstallDirectoryCase{"NoBookKeyNoValueAndNoKey", false, true, false},
+                    InstallDirectoryCase{"NoBookIdBesideAnotherBook", true, true, false, false}),
     [](const testing::TestParamInfo<InstallDirectoryCase>& record) { return record.param.name; });
 
 // A value that reads as the parameters-file reader's sentinel stops the reading: nothing

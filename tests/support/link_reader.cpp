@@ -31,6 +31,7 @@ LinkReading ReadLinkWithLnkinfo(const std::string& path) {
     reading.output = LnkinfoOutput(path);
     reading.localPath = ReportedValue(reading.output, "Local path");
     reading.iconLocation = ReportedValue(reading.output, "Icon location");
+    reading.iconIndex = ReportedValue(reading.output, "Icon index");
     return reading;
 }
 
