@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "platform/text_conversion.h"
 #include "tests/tools/dialog_driver/owned_handle.h"
@@ -70,11 +71,16 @@ std::string HostCommandOutput(const std::string& script, const std::vector<std::
         }
         commandLine += " " + Quoted(onHost);
     }
-    STARTUPINFOA startup{};
+    // Host paths are UTF-8, whatever the Windows code page: the command line goes over
+    // in UTF-16.
+    const int length = MultiByteToWideChar(CP_UTF8, 0, commandLine.c_str(), -1, nullptr, 0);
+    std::wstring wideCommandLine(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, commandLine.c_str(), -1, wideCommandLine.data(), length);
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process)) {
+    if (length <= 0 || !CreateProcessW(nullptr, wideCommandLine.data(), nullptr, nullptr, FALSE,
+                                       0, nullptr, nullptr, &startup, &process)) {
         DeleteFileA(reservedPath);
         return "/bin/sh cannot be started under Wine";
     }
