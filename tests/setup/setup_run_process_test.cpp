@@ -11,11 +11,13 @@
 
 #include "platform/registry.h"
 #include "registry/registry_layout.h"
+#include "tests/support/code_page_text.h"
 #include "tests/support/dialog_run.h"
 #include "tests/support/link_reader.h"
 #include "tests/support/program_registry.h"
 #include "tests/support/program_without_dialog.h"
 #include "tests/support/recording_opener.h"
+#include "tests/support/script_variables.h"
 #include "tests/support/stored_values.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/test_desktop.h"
@@ -305,6 +307,28 @@ TEST_F(SetupRun, WithoutItsDialogTheStepsBeforeItAreDoneAndNothingAfter) {
     const LinkReading link =
         ReadLinkWithLnkinfo(install_.File(std::string(kOpenShortcutName) + ".lnk"));
     EXPECT_EQ(link.localPath, TargetPath()) << link.output;
+}
+
+// The book id reaches the reader script as the program was given it, escaped in pure
+// ASCII. In a double-byte code page its first character ends with a backslash byte.
+TEST_F(SetupRun, TheReaderScriptHoldsTheBookIdInAsciiWhateverTheCodePage) {
+    std::string bookId;
+    std::string escaped = "\\u8868\\\";alert(5);//";
+    if (!TextInCodePage(u"\u8868\";alert(5);//", &bookId)) {
+        ASSERT_TRUE(TextInCodePage(u"\u00E9t\u00E9\";alert(5);//", &bookId));
+        escaped = "\\u00E9t\\u00E9\\\";alert(5);//";
+    }
+    EXPECT_EQ(RunProgramWithoutDialog(END_OF_EXTRACTION_DIALOG,
+                                      {"-mode", "2", "-autorunbookid", bookId, "-installdirectory",
+                                       InstallDirectory(), "-readerJSpath", "lecteur.js"}),
+              1);
+    const std::string script = ReadTextFile(install_.File("lecteur.js"));
+    EXPECT_NE(script.find("var WebBookID = \"" + escaped + "\";\r\n"), std::string::npos)
+        << script;
+    if (const auto variables = ReadScriptVariablesWithNode(install_.File("lecteur.js"))) {
+        ASSERT_FALSE(variables->empty());
+        EXPECT_EQ(variables->back(), "WebBookID=string:" + bookId);
+    }
 }
 
 }  // namespace
