@@ -114,13 +114,13 @@ TEST(UtfCodecReplacing, PutsOneReplacementCharacterForEachMalformedPart) {
     } cases[] = {
         {"\xFF", u"\uFFFD"},
         {"a\x80\x80z", u"a\uFFFD\uFFFDz"},
-        {"\xC0\x80", u"\uFFFD\uFFFD"},                       // overlong: nothing can follow C0
+        {"\xC0\x80", u"\uFFFD\uFFFD"},                      // overlong: nothing can follow C0
         {"\xE0\x9F\xBF", u"\uFFFD\uFFFD\uFFFD"},            // overlong three-byte form
         {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // a surrogate's form
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
         {"\xE2\x82", u"\uFFFD"},                            // cut by the end
-        {"\xF0\x9D\x84z", u"\uFFFDz"},                        // cut by a letter
-        {"\xE2\x82\xC3\xA9", u"\uFFFD\u00E9"},                // cut by a new lead
+        {"\xF0\x9D\x84z", u"\uFFFDz"},                      // cut by a letter
+        {"\xE2\x82\xC3\xA9", u"\uFFFD\u00E9"},              // cut by a new lead
         {"\xC3\xA9\xFF\xF0\x9F\x93\x96", u"\u00E9\uFFFD\U0001F4D6"},
     };
     for (const auto& row : cases) {

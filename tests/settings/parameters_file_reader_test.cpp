@@ -86,11 +86,10 @@ TEST_F(ParametersFileReaderTest, ANameListReadingAsTheSentinelIsPassedOver) {
 TEST_F(ParametersFileReaderTest, ASectionNameTooLongForItsCopyIsPassedOver) {
     const std::string longest(4095, 's');
     const std::string tooLong(4096, 't');
-    const std::string path = WriteFile("[" + tooLong + "]\na=1\n[" + longest +
-                                       "]\nb=2\n[parameters]\nmode=7\n");
+    const std::string path =
+        WriteFile("[" + tooLong + "]\na=1\n[" + longest + "]\nb=2\n[parameters]\nmode=7\n");
     EXPECT_EQ(ReadParametersFile(path.c_str(), RecordTriple), 1);
-    EXPECT_EQ(received,
-              (std::vector<Triple>{{longest, "b", "2"}, {"parameters", "mode", "7"}}));
+    EXPECT_EQ(received, (std::vector<Triple>{{longest, "b", "2"}, {"parameters", "mode", "7"}}));
 }
 
 TEST_F(ParametersFileReaderTest, AHandlerThatStopsEndsTheWalk) {

@@ -61,13 +61,15 @@ TEST(ImportMarkerPosix, TheTypeIsRegisteredBeforeTheMarkerIsWritten) {
     EXPECT_EQ(WriteImportMarker(marker.c_str()), 1);
 
     const auto& steps = calls.calls();
-    const auto opens = static_cast<std::size_t>(std::count(steps.begin(), steps.end(), SystemCall::kOpen));
+    const auto opens =
+        static_cast<std::size_t>(std::count(steps.begin(), steps.end(), SystemCall::kOpen));
     EXPECT_GT(opens, 1u);
     EXPECT_LE(opens, kOpensWatched);
     EXPECT_EQ(opensAfterAnUntypedMarker, std::vector<std::size_t>{});
     EXPECT_EQ(ReadTextFile(marker), " ");
-    EXPECT_EQ(ReadValue(registry_layout::kBookFileExtensionKeyPath, nullptr, platform::ClassesRoot()),
-              TextValue("7xefile"));
+    EXPECT_EQ(
+        ReadValue(registry_layout::kBookFileExtensionKeyPath, nullptr, platform::ClassesRoot()),
+        TextValue("7xefile"));
 }
 
 }  // namespace

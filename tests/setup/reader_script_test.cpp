@@ -307,9 +307,9 @@ TEST_F(ReaderScriptTest, EscapesWhatWouldBreakTheStringAndWritesOnlyAscii) {
                                   : "var ReaderSKU = \"</script><b>\\u8868\";\r\n"),
               std::string::npos);
     if (const auto variables = ReadScriptVariablesWithNode(scriptPath_)) {
-        EXPECT_EQ(*variables, NodeView({"dit \"bonjour\"", "C:\\Livres\\",
-                                        "ligne 1\r\nligne 2\tfin\x01", kNoReaderId, 1, sku,
-                                        partner, "Livre1"}));
+        EXPECT_EQ(*variables,
+                  NodeView({"dit \"bonjour\"", "C:\\Livres\\", "ligne 1\r\nligne 2\tfin\x01",
+                            kNoReaderId, 1, sku, partner, "Livre1"}));
     }
 }
 
@@ -330,8 +330,8 @@ TEST_F(ReaderScriptTest, ABookIdCannotAddCodeToThePages) {
 // The judge is a real browser: the sample book's page, declared UTF-8 and declared
 // windows-1252, shows exactly the stored values, with no script error.
 TEST_F(ReaderScriptTest, TheBooksPageReadsTheStoredValuesInEitherEncoding) {
-    const std::string user = InCodePage({u"\u00C9ditions \u00AB Jardin \u00BB \u0153 \u20AC",
-                                         u"\u8868\u793A \uFF71"});
+    const std::string user =
+        InCodePage({u"\u00C9ditions \u00AB Jardin \u00BB \u0153 \u20AC", u"\u8868\u793A \uFF71"});
     const std::string sku = InCodePage({u"\u8868\";alert(5);//\\", u"x\";alert(5);//\\"});
     const std::string partner = InCodePage({u"</script> \u2028\U0001F4D6 \u2029", u"</script>"});
     Store({{Book("Livre1"), kAuthorUserIdValue, TextValue(user)},

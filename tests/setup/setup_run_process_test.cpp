@@ -323,8 +323,7 @@ TEST_F(SetupRun, TheReaderScriptHoldsTheBookIdInAsciiWhateverTheCodePage) {
                                        InstallDirectory(), "-readerJSpath", "lecteur.js"}),
               1);
     const std::string script = ReadTextFile(install_.File("lecteur.js"));
-    EXPECT_NE(script.find("var WebBookID = \"" + escaped + "\";\r\n"), std::string::npos)
-        << script;
+    EXPECT_NE(script.find("var WebBookID = \"" + escaped + "\";\r\n"), std::string::npos) << script;
     if (const auto variables = ReadScriptVariablesWithNode(install_.File("lecteur.js"))) {
         ASSERT_FALSE(variables->empty());
         EXPECT_EQ(variables->back(), "WebBookID=string:" + bookId);

@@ -18,9 +18,10 @@ std::string ElementText(const std::string& page, const std::string& startTag,
     std::string text;
     for (std::size_t index = 0; index < escaped.size(); ++index) {
         bool replaced = false;
-        for (const auto& [entity, character] :
-             {std::pair<std::string, char>{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'},
-              {"&quot;", '"'}}) {
+        for (const auto& [entity, character] : {std::pair<std::string, char>{"&lt;", '<'},
+                                                {"&gt;", '>'},
+                                                {"&amp;", '&'},
+                                                {"&quot;", '"'}}) {
             if (escaped.compare(index, entity.size(), entity) == 0) {
                 text += character;
                 index += entity.size() - 1;

@@ -59,10 +59,10 @@ std::string HostCommandOutput(const std::string& script, const std::vector<std::
     // The output appears under this name only once whole.
     const std::string outputPath = std::string(reservedPath) + ".txt";
     const std::string outputOnHost = HostPath(reservedPath) + ".txt";
-    std::string commandLine =
-        "/bin/sh -c " +
-        Quoted("out=$1; shift; { " + script + "\n} >\"$out.part\" 2>&1; mv \"$out.part\" \"$out\"") +
-        " sh " + Quoted(outputOnHost);
+    std::string commandLine = "/bin/sh -c " +
+                              Quoted("out=$1; shift; { " + script +
+                                     "\n} >\"$out.part\" 2>&1; mv \"$out.part\" \"$out\"") +
+                              " sh " + Quoted(outputOnHost);
     for (const std::string& path : paths) {
         const std::string onHost = HostPath(path);
         if (onHost.empty() || outputOnHost == ".txt") {
@@ -79,8 +79,8 @@ std::string HostCommandOutput(const std::string& script, const std::vector<std::
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (length <= 0 || !CreateProcessW(nullptr, wideCommandLine.data(), nullptr, nullptr, FALSE,
-                                       0, nullptr, nullptr, &startup, &process)) {
+    if (length <= 0 || !CreateProcessW(nullptr, wideCommandLine.data(), nullptr, nullptr, FALSE, 0,
+                                       nullptr, nullptr, &startup, &process)) {
         DeleteFileA(reservedPath);
         return "/bin/sh cannot be started under Wine";
     }
