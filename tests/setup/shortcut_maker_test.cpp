@@ -13,6 +13,7 @@
 
 #include "platform/com.h"
 #include "setup/setup_settings.h"
+#include "tests/support/code_page_text.h"
 #include "tests/support/link_reader.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/test_desktop.h"
@@ -39,12 +40,14 @@ protected:
 
     std::string InstallFile(const std::string& name) const { return install_.File(name); }
 
-    // The link points at target and carries icon (none when empty), as lnkinfo reads it.
+    // The link points at target and carries icon (none when empty) at index 0, as lnkinfo
+    // reads it.
     static void ExpectLink(const std::string& path, const std::string& target,
                            const std::string& icon) {
         const LinkReading reading = ReadLinkWithLnkinfo(path);
-        EXPECT_EQ(reading.localPath, target) << reading.output;
-        EXPECT_EQ(reading.iconLocation, icon) << reading.output;
+        EXPECT_EQ(reading.localPath, AnsiToUtf8(target)) << reading.output;
+        EXPECT_EQ(reading.iconLocation, AnsiToUtf8(icon)) << reading.output;
+        EXPECT_EQ(reading.iconIndex, "0") << reading.output;
     }
 
     TemporaryFolder install_;
@@ -164,6 +167,29 @@ TEST_F(ShortcutMakerTest, TheIconIsSetOnlyWhenGiven) {
     ExpectLink(InstallFile("sans.lnk"), target_, "");
     ExpectLink((std::filesystem::path(desktop_.folder()) / "livre Web.lnk").string(), target_,
                icon);
+}
+
+// A reader's folder names are not all ASCII: the link, its target and its icon keep them,
+// in the link's UTF-16 fields where readers look first.
+TEST_F(ShortcutMakerTest, NamesBeyondAsciiAreLinkedExactly) {
+    std::string folderName;
+    std::string shortcutName;
+    if (!TextInCodePage(u"Mon \u00E9t\u00E9", &folderName) ||
+        !TextInCodePage(u"Ouvrir l'\u00E9t\u00E9", &shortcutName)) {
+        GTEST_SKIP() << "not in this code page";
+    }
+    std::filesystem::create_directory(install_.path() / u"Mon \u00E9t\u00E9");
+    const std::string kSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    const std::string folder = install_.path().string() + kSeparator + folderName;
+    SetupSettings.InstallDirectory.Assign(folder.c_str());
+    const std::string target = folder + kSeparator + "index.html";
+    const std::string icon = folder + kSeparator + "livre.ico";
+
+    EXPECT_EQ(CreateOpenShortcut(target.c_str(), shortcutName.c_str(), icon.c_str()), kMade);
+    EXPECT_EQ(CreateDesktopShortcut(target.c_str(), "livre Web", icon.c_str()), kMade);
+
+    ExpectLink(folder + kSeparator + shortcutName + ".lnk", target, icon);
+    ExpectLink(desktop_.Shortcut("livre Web"), target, icon);
 }
 
 TEST_F(ShortcutMakerTest, AMissingTargetOrIconIsLinkedAllTheSame) {
