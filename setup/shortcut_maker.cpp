@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/fixed_text.h"
+#include "common/reserved_device_name.h"
 #include "platform/file_system.h"
 #include "platform/resources.h"
 #include "platform/shell_folders.h"
@@ -33,7 +34,7 @@ constexpr ShortcutKind kDesktopShortcut{DESKTOP_SHORTCUT_NAME_STRING, "autorun b
 constexpr ShortcutKind kOpenShortcut{OPEN_SHORTCUT_NAME_STRING, "Open autorun book"};
 
 // The candidate file names in turn: "base.lnk", then "base (0).lnk", "base (1).lnk" and
-// on, without end; false once a candidate would not fit a path.
+// on; false once a candidate would not fit a path.
 class ShortcutCandidates {
 public:
     explicit ShortcutCandidates(const char* basePath) : basePath_(basePath) {}
@@ -62,15 +63,19 @@ HResult SaveUnderFreeName(platform::PersistFile& file, const char* folder, const
     ShortcutText basePath;
     if (!basePath.Assign((std::string(folder) + '\\' + name).c_str())) return kPathTooLong;
     ShortcutCandidates candidates(basePath.c_str());
-    for (;;) {
+    for (int tried = 0; tried < kMostShortcutCandidates; ++tried) {
         ShortcutText candidate;
         if (!candidates.Next(&candidate)) return kPathTooLong;
+        // A device name is no file name: "con.txt (0).lnk" would open the console.
+        if (NamesReservedDevice(candidate.c_str())) continue;
         if (platform::FileOrFolderExists(candidate.c_str())) continue;
         std::u16string widePath;
         if (!platform::AnsiToWide(candidate.c_str(), &widePath)) return kPathNotConvertible;
         const HResult status = file.Save(widePath.c_str(), 1);
         if (status != platform::kFileExistsStatus) return status;
     }
+    // Given up, rather than keep the run and the extractor waiting on it.
+    return kNoFreeShortcutName;
 }
 
 // The given name, else the default name of the string table, else the English one.

@@ -23,5 +23,5 @@ private:
 void WriteTextFile(const std::string& path, const std::string& content);
 std::string ReadTextFile(const std::string& path);
 
-// The names of everything in the folder, sorted.
+// The names of what a folder holds, sorted.
 std::vector<std::string> FileNames(const std::filesystem::path& folder);

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-// The files that making the shortcut "name.lnk" leaves in its folder, sorted: the
-// shortcut, and on posix the desktop launcher "name.desktop" beside it.
-std::vector<std::string> ShortcutFileNames(const std::string& shortcutFileName);
+// The file names of a folder where shortcuts were made, sorted: these names, and on posix
+// beside each shortcut "name.lnk" the desktop launcher "name.desktop".
+std::vector<std::string> WithLaunchers(std::vector<std::string> fileNames);
 
 // The desktop folder where the program makes the desktop shortcut, clear of the test's
 // shortcuts at its start and end: on posix a fresh folder named by WEBBOOK_DESKTOP_DIR, on

@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -17,8 +18,9 @@ TestDesktop::TestDesktop(std::vector<std::string> baseNames) : baseNames_(std::m
     RemoveShortcuts();
 }
 
-std::vector<std::string> ShortcutFileNames(const std::string& shortcutFileName) {
-    return {shortcutFileName};
+std::vector<std::string> WithLaunchers(std::vector<std::string> fileNames) {
+    std::sort(fileNames.begin(), fileNames.end());
+    return fileNames;
 }
 
 TestDesktop::~TestDesktop() { RemoveShortcuts(); }
