@@ -1,5 +1,7 @@
 #include "platform/posix/shell/desktop_entry_format.h"
 
+#include <string_view>
+
 namespace platform::posix_shell_link {
 namespace {
 
@@ -47,8 +49,8 @@ std::string EscapedValue(std::string_view value) {
     return escaped;
 }
 
-}  // namespace
-
+// The target as one argument of an Exec line, before the value escapes: quoted whole,
+// with '"', '`', '$' and '\' escaped inside the quotes and '%' doubled.
 std::string ExecArgument(std::string_view argument) {
     std::string quoted = "\"";
     for (const char character : argument) {
@@ -60,6 +62,8 @@ std::string ExecArgument(std::string_view argument) {
     }
     return quoted + '"';
 }
+
+}  // namespace
 
 bool DesktopEntryText(const LauncherContents& contents, std::string* text) {
     if (!Writable(contents.name) || !Writable(contents.targetPath) ||

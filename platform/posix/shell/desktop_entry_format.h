@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace platform::posix_shell_link {
 
@@ -16,9 +15,5 @@ struct LauncherContents {
 // value escaped as desktop entries require, the target quoted as one argument of Exec.
 // False when a value holds a control character that no desktop entry can carry.
 bool DesktopEntryText(const LauncherContents& contents, std::string* text);
-
-// The target as one argument of an Exec line, before the value escapes: quoted whole,
-// with '"', '`', '$' and '\' escaped inside the quotes and '%' doubled.
-std::string ExecArgument(std::string_view argument);
 
 }  // namespace platform::posix_shell_link
