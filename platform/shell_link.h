@@ -49,8 +49,9 @@ protected:
 };
 
 // What PersistFile::Save returns when a file of that name appeared since the caller looked:
-// HRESULT_FROM_WIN32(ERROR_FILE_EXISTS). The posix stand-in never replaces a file; the
-// Windows shell does, and never returns it.
+// HRESULT_FROM_WIN32(ERROR_FILE_EXISTS). The posix stand-in never replaces a file, and
+// also answers it when the Linux launcher that goes with the shortcut has that name; the
+// Windows shell replaces files, and never returns it.
 inline constexpr HResult kFileExistsStatus = static_cast<HResult>(0x80070050);
 
 inline constexpr Guid kShellLinkClassId{

@@ -6,7 +6,8 @@
 # Everything also needs the Japanese locale, for Wine in a double-byte code page.
 set -euo pipefail
 
-packages=(cmake make g++ clang libgtest-dev libbenchmark-dev nodejs liblnk-utils)
+packages=(cmake make g++ clang libgtest-dev libbenchmark-dev nodejs liblnk-utils
+  desktop-file-utils libglib2.0-bin xdg-utils shared-mime-info libfile-mimeinfo-perl)
 if [ "${1:-all}" != native ]; then
   packages+=(googletest g++-mingw-w64-x86-64-posix wine wine64 xvfb osslsigncode openssl chromium locales)
 fi

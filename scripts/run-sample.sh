@@ -5,9 +5,11 @@
 # no terminal a dialog script answers it. Then it shows what the two runs made.
 #
 #   run-sample.sh          everything in a demo folder, build/sample: the registry hives,
-#                          the desktop and the install folder; opening the book prints
-#                          the path instead of starting a browser
-#   run-sample.sh --real   the user's own registry hives and desktop, and xdg-open
+#                          the desktop, the install folder and the data folder that holds
+#                          the book file type; opening the book prints the path instead of
+#                          starting a browser
+#   run-sample.sh --real   the user's own registry hives, desktop and data folder, and
+#                          xdg-open
 #
 # Dialog scripts (actions separated by ";"), used when there is no terminal:
 #   WEBBOOK_SAMPLE_CONSENT   default: click 1001; click 1   (accept; 1002 declines)
@@ -37,6 +39,7 @@ if $real; then
 else
   export WEBBOOK_REGISTRY_DIR="$demo/registry"
   export WEBBOOK_DESKTOP_DIR="$demo/desktop"
+  export XDG_DATA_HOME="$demo/data"
   export WEBBOOK_OPEN_COMMAND="$PWD/scripts/demo-open.sh"
   export WEBBOOK_DEMO_OPENED="$demo/opened.txt"
   mkdir -p "$WEBBOOK_DESKTOP_DIR"
@@ -112,7 +115,20 @@ for shortcut in "$install"/*.lnk "$desktop"/*.lnk; do
   else
     echo "   (install liblnk-utils to read it back with lnkinfo)"
   fi
+  launcher="${shortcut%.lnk}.desktop"
+  [ -e "$launcher" ] || continue
+  echo "-- its Linux launcher, $launcher ($(stat -c %A "$launcher")):"
+  cat "$launcher"
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$launcher" && echo "   desktop-file-validate: no error"
+  fi
 done
+data="${XDG_DATA_HOME:-$HOME/.local/share}"
+echo "-- the book file type for Linux desktops, $data/mime/packages/webbook-autorun-x-7xefile.xml:"
+cat "$data/mime/packages/webbook-autorun-x-7xefile.xml" 2>/dev/null || echo "   none"
+if command -v xdg-mime >/dev/null; then
+  echo "   xdg-mime query filetype import.7xe: $(xdg-mime query filetype "$install/import.7xe")"
+fi
 if ! $real; then
   # The open command runs detached: give it a moment.
   for _ in $(seq 20); do [ -s "$WEBBOOK_DEMO_OPENED" ] && break; sleep 0.1; done

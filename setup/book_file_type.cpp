@@ -1,10 +1,15 @@
 #include "setup/book_file_type.h"
 
+#include "platform/file_type_announcement.h"
 #include "platform/registry.h"
 #include "registry/reg_key.h"
 #include "registry/registry_layout.h"
 
 namespace {
+
+// The same type as the desktop shows it, where the desktop does not read the classes root.
+constexpr platform::DesktopFileType kBookFileDesktopType{
+    registry_layout::kBookFileExtensionKeyPath, "application/x-7xefile", "Livre Web"};
 
 bool IsRegistered(const RegKey& extension) {
     char type[registry_layout::kStringValueSize];
@@ -19,6 +24,8 @@ bool IsRegistered(const RegKey& extension) {
 }  // namespace
 
 int RegisterBookFileType() {
+    // Whatever the classes root holds: the desktop keeps its own record.
+    platform::AnnounceFileType(kBookFileDesktopType);
     RegKey key;
     if (registry_layout::OpenBookFileExtensionKeyToRead(key) == platform::kRegistrySuccess &&
         IsRegistered(key)) {

@@ -1,13 +1,19 @@
 // The Linux shell link object: where it departs from the Windows shell, it never replaces a
-// file, so a name that another process takes after the caller looked stays theirs.
+// file, so a name that another process takes after the caller looked stays theirs; and it
+// makes a Linux desktop launcher beside each shortcut, under the same name.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "platform/com.h"
 #include "platform/shell_link.h"
 #include "platform/text_conversion.h"
 #include "tests/support/link_reader.h"
+#include "tests/support/posix/desktop_readers.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -70,6 +76,46 @@ TEST_F(ShellLinkObjectTest, WritesWhatTheProgramSetAndReportsWhyAFileCannotBeMad
 TEST_F(ShellLinkObjectTest, RefusesATargetTheCodePageCannotHold) {
     EXPECT_TRUE(platform::Failed(link_->SetPath("/tmp/\xFF.html")));
     EXPECT_TRUE(platform::Failed(link_->SetPath(std::string(260, 'a').c_str())));
+}
+
+TEST_F(ShellLinkObjectTest, EachShortcutGetsAnExecutableLauncherOfItsName) {
+    const std::string target = folder_.File("index.html");
+    link_->SetPath(target.c_str());
+    link_->SetIconLocation(folder_.File("livre.ico").c_str(), 0);
+
+    ASSERT_EQ(Save(folder_.File("Mon livre (0).lnk")), platform::kOk);
+
+    const std::string launcher = folder_.File("Mon livre (0).desktop");
+    struct stat status;
+    ASSERT_EQ(stat(launcher.c_str(), &status), 0);
+    EXPECT_NE(status.st_mode & S_IXUSR, 0u);
+    EXPECT_NE(ReadTextFile(launcher).find("\nName=Mon livre (0)\n"), std::string::npos);
+    EXPECT_NE(ReadTextFile(launcher).find("\nIcon=" + folder_.File("livre.ico") + "\n"),
+              std::string::npos);
+    EXPECT_EQ(LauncherErrors(launcher), "");
+}
+
+TEST_F(ShellLinkObjectTest, ANameWhoseLauncherExistsIsTakenAndLeftAsItWas) {
+    const std::string launcher = folder_.File("livre Web.desktop");
+    WriteTextFile(launcher, "le lanceur de quelqu'un");
+    link_->SetPath(folder_.File("index.html").c_str());
+
+    EXPECT_EQ(Save(folder_.File("livre Web.lnk")), platform::kFileExistsStatus);
+    EXPECT_FALSE(std::filesystem::exists(folder_.File("livre Web.lnk")));
+    EXPECT_EQ(ReadTextFile(launcher), "le lanceur de quelqu'un");
+}
+
+TEST_F(ShellLinkObjectTest, ALauncherThatCannotBeMadeIsSaidAndTheShortcutStays) {
+    link_->SetPath(folder_.File("a\x01z.html").c_str());
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Save(folder_.File("livre Web.lnk")), platform::kOk);
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(std::filesystem::exists(folder_.File("livre Web.lnk")));
+    EXPECT_FALSE(std::filesystem::exists(folder_.File("livre Web.desktop")));
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("livre Web.desktop"), std::string::npos) << said;
 }
 
 }  // namespace

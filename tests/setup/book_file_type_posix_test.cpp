@@ -1,5 +1,6 @@
 // Where the posix stand-in alone can take write access away (a read-only hive) and show
-// each file step a change takes (its fault seam).
+// each file step a change takes (its fault seam); and the book file type as Linux
+// desktops know it, from the user's own data folder.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,10 +14,12 @@
 #include "platform/registry.h"
 #include "registry/registry_layout.h"
 #include "setup/import_marker.h"
+#include "tests/support/posix/desktop_readers.h"
 #include "tests/support/posix/failing_system_calls.h"
 #include "tests/support/program_registry.h"
 #include "tests/support/stored_values.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -70,6 +73,71 @@ TEST(ImportMarkerPosix, TheTypeIsRegisteredBeforeTheMarkerIsWritten) {
     EXPECT_EQ(
         ReadValue(registry_layout::kBookFileExtensionKeyPath, nullptr, platform::ClassesRoot()),
         TextValue("7xefile"));
+}
+
+class BookFileTypeOnTheDesktop : public testing::Test {
+protected:
+    static std::string DataFolder() { return std::getenv("XDG_DATA_HOME"); }
+    static std::string PackageFile() {
+        return DataFolder() + "/mime/packages/webbook-autorun-x-7xefile.xml";
+    }
+
+    // One setup run's marker, with what it said on stderr.
+    std::string WriteMarker() {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(WriteImportMarker(marker_.c_str()), 1);
+        return testing::internal::GetCapturedStderr();
+    }
+
+    ProgramRegistry registry_;  // and a data folder of the test's own
+    TemporaryFolder install_;
+    const std::string marker_ = install_.File("import.7xe");
+};
+
+TEST_F(BookFileTypeOnTheDesktop, ABookFileIsKnownByItsTypeAndItsFrenchDescription) {
+    EXPECT_EQ(WriteMarker(), "");
+
+    EXPECT_EQ(FileTypeByXdgMime(marker_, DataFolder()), "application/x-7xefile");
+    EXPECT_EQ(FrenchTypeDescription(marker_, DataFolder()), "Livre Web");
+    EXPECT_TRUE(KeyExists(registry_layout::kBookFileExtensionKeyPath, platform::ClassesRoot()));
+}
+
+TEST_F(BookFileTypeOnTheDesktop, ATypeFileOfTheSameNameIsLeftAsItWas) {
+    const std::string theirs =
+        "<?xml version=\"1.0\"?>\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "  <mime-type type=\"application/x-autre\"><glob pattern=\"*.7xe\"/></mime-type>\n"
+        "</mime-info>\n";
+    std::filesystem::create_directories(DataFolder() + "/mime/packages");
+    WriteTextFile(PackageFile(), theirs);
+
+    EXPECT_EQ(WriteMarker(), "");
+
+    EXPECT_EQ(ReadTextFile(PackageFile()), theirs);
+    EXPECT_EQ(FileTypeByXdgMime(marker_, DataFolder()), "application/x-autre");
+}
+
+// Without update-mime-database the type file is there, and the next run that can refresh
+// the database does; a database already up to date is left alone.
+TEST_F(BookFileTypeOnTheDesktop, WithoutTheDatabaseRefreshOneLineIsSaidAndTheRestIsDone) {
+    const std::string path = std::getenv("PATH");
+    TemporaryFolder noPrograms;
+    SetTestVariable("PATH", noPrograms.path().string());
+    const std::string said = WriteMarker();
+    SetTestVariable("PATH", path);
+
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("update-mime-database cannot be started"), std::string::npos) << said;
+    EXPECT_TRUE(std::filesystem::exists(PackageFile()));
+    EXPECT_EQ(ReadTextFile(marker_), " ");
+    EXPECT_TRUE(KeyExists(registry_layout::kBookFileExtensionKeyPath, platform::ClassesRoot()));
+
+    EXPECT_EQ(WriteMarker(), "");
+    EXPECT_EQ(FileTypeByXdgMime(marker_, DataFolder()), "application/x-7xefile");
+
+    SetTestVariable("PATH", noPrograms.path().string());
+    EXPECT_EQ(WriteMarker(), "") << "the database is up to date";
+    SetTestVariable("PATH", path);
 }
 
 }  // namespace

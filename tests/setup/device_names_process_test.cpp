@@ -89,8 +89,7 @@ TEST(SetupRunWithDeviceNames, GivesUpThatStepAtOnceAndDoesTheOthers) {
 
         std::vector<std::string> installed = row.installed;
         installed.push_back(kTargetName);
-        std::sort(installed.begin(), installed.end());
-        EXPECT_EQ(FileNames(install.path()), installed);
+        EXPECT_EQ(FileNames(install.path()), WithLaunchers(installed));
         EXPECT_EQ(desktop.Shortcuts(), row.onTheDesktop);
         const std::optional<RecordingOpener::Record> opened = opener.WaitForRecord();
         ASSERT_TRUE(opened.has_value());

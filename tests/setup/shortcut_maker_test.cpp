@@ -68,7 +68,7 @@ class ShortcutNaming : public ShortcutMakerTest, public testing::WithParamInterf
 
 TEST_P(ShortcutNaming, TakesTheFirstNameNothingHasAndChangesNothingThere) {
     const NamingCase& row = GetParam();
-    std::vector<std::string> expected = {row.made};
+    std::vector<std::string> expected = WithLaunchers({row.made});
     for (const std::string& file : row.files) {
         WriteTextFile(InstallFile(file), kOldContent);
         expected.push_back(file);
@@ -134,7 +134,7 @@ TEST_P(ShortcutDefaultName, AnEmptyNameTakesTheStringTableNameOrTheEnglishOne) {
 
     EXPECT_EQ(result, kMade);
     auto expected = before;
-    expected.push_back(row.made);
+    for (const std::string& made : WithLaunchers({row.made})) expected.push_back(made);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FileNames(folder), expected);
     ExpectLink((std::filesystem::path(folder) / row.made).string(), target_, "");
@@ -196,7 +196,7 @@ TEST_F(ShortcutMakerTest, AMissingTargetOrIconIsLinkedAllTheSame) {
     const std::string target = InstallFile("absent.html");
     const std::string icon = InstallFile("absent.ico");
     EXPECT_EQ(CreateOpenShortcut(target.c_str(), "livre Web", icon.c_str()), kMade);
-    EXPECT_EQ(FileNames(install_.path()), std::vector<std::string>{"livre Web.lnk"});
+    EXPECT_EQ(FileNames(install_.path()), WithLaunchers({"livre Web.lnk"}));
 }
 
 // A path of 259 characters is the longest there is; a longer one is never made in cut form.
@@ -213,7 +213,7 @@ TEST_F(ShortcutMakerTest, APathPastTheLimitIsNotMade) {
     ExpectLink(InstallFile(longest + ".lnk"), target_, "");
     // Its first numbered name, "... (0).lnk", would pass the limit in turn.
     EXPECT_NE(CreateOpenShortcut(target_.c_str(), longest.c_str(), ""), kMade);
-    EXPECT_EQ(FileNames(install_.path()), std::vector<std::string>{longest + ".lnk"});
+    EXPECT_EQ(FileNames(install_.path()), WithLaunchers({longest + ".lnk"}));
 }
 
 // Windows reads "con.txt (0).lnk" as the console, so every numbered name of "con.txt" is a
@@ -236,7 +236,7 @@ TEST_F(ShortcutMakerTest, ADeviceNameIsNoFileName) {
         const HResult result = CreateOpenShortcut(target_.c_str(), row.name, "");
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << row.name;
         EXPECT_EQ(result, row.made.empty() ? kNoFreeShortcutName : kMade) << row.name;
-        EXPECT_EQ(FileNames(install_.path()), row.made) << row.name;
+        EXPECT_EQ(FileNames(install_.path()), WithLaunchers(row.made)) << row.name;
     }
 }
 

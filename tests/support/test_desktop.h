@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+// The file names of a folder where shortcuts were made, sorted: these names, and on posix
+// beside each shortcut "name.lnk" the desktop launcher "name.desktop".
+std::vector<std::string> WithLaunchers(std::vector<std::string> fileNames);
+
 // The desktop folder where the program makes the desktop shortcut, clear of the test's
 // shortcuts at its start and end: on posix a fresh folder named by WEBBOOK_DESKTOP_DIR, on
 // Windows the user's own desktop (under Wine, the test prefix's), where the shortcuts

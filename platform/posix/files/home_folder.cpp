@@ -18,6 +18,17 @@ bool HomeFolder(std::string* folder) {
     return true;
 }
 
+bool DataHomeFolder(std::string* folder) {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && dataHome[0] == '/') {
+        *folder = dataHome;
+        return true;
+    }
+    if (!HomeFolder(folder)) return false;
+    *folder += "/.local/share";
+    return true;
+}
+
 bool AbsoluteFolder(std::string* folder) {
     if (!folder->empty() && (*folder)[0] == '/') return true;
     char workingFolder[4096];

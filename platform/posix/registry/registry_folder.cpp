@@ -12,16 +12,10 @@ bool RegistryFolder(std::string* folder) {
     if (configured != nullptr && *configured != '\0') {
         *folder = configured;
     } else {
-        const char* dataHome = std::getenv("XDG_DATA_HOME");
-        if (dataHome != nullptr && dataHome[0] == '/') {
-            *folder = dataHome;
-        } else {
-            if (!posix_folders::HomeFolder(folder)) {
-                posix_status::Diagnose(
-                    "registry: neither WEBBOOK_REGISTRY_DIR nor a home folder is known");
-                return false;
-            }
-            *folder += "/.local/share";
+        if (!posix_folders::DataHomeFolder(folder)) {
+            posix_status::Diagnose(
+                "registry: neither WEBBOOK_REGISTRY_DIR nor a home folder is known");
+            return false;
         }
         *folder += "/webbook-autorun/registry";
     }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/shell/spawn_settings.h"
 #include "platform/posix/status/system_status.h"
 
 extern char** environ;
@@ -32,26 +33,14 @@ const char* OpenCommand() {
 // as a new program has it and no terminal input to take. Returns 0, or the error that
 // kept it from starting.
 int SpawnInOwnSession(const char* command, const std::string& argument) {
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return ENOMEM;
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0) return ENOMEM;
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_shell::SpawnSettings settings(POSIX_SPAWN_SETSID);
+    if (!settings.ready()) return ENOMEM;
+    settings.Open(STDIN_FILENO, "/dev/null", O_RDONLY);
     char* const arguments[] = {const_cast<char*>(command), const_cast<char*>(argument.c_str()),
                                nullptr};
     pid_t started = 0;
-    const int error = posix_spawnp(&started, command, &actions, &attributes, arguments, environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return error;
+    return posix_spawnp(&started, command, settings.actions(), settings.attributes(), arguments,
+                        environ);
 }
 
 void Refuse(const std::string& file, const char* command, const char* reason) {

@@ -1,11 +1,15 @@
 #include "platform/posix/shell/shell_link_object.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/posix/files/file_io.h"
+#include "platform/posix/shell/desktop_launcher.h"
 #include "platform/posix/shell/shell_link_format.h"
 #include "platform/posix/status/system_status.h"
 #include "platform/shell_link.h"
@@ -34,6 +38,27 @@ HResult WriteNewFile(const std::string& path, const std::string& bytes) {
         posix_status::Diagnose("shortcut " + path + " cannot be written: " + std::strerror(error));
     }
     return posix_status::StatusFromSystemError(posix_status::SystemErrorForErrno(error));
+}
+
+// The launcher beside a shortcut just made. A launcher that cannot be made is said, and
+// the shortcut stays; a launcher name taken meanwhile gives the pair up, so that the
+// caller tries the next name for both.
+HResult SaveLauncher(const std::string& linkPath, const ShellLinkContents& link) {
+    if (link.targetPath.empty()) return platform::kOk;  // nothing to open
+    const std::string launcherPath = LauncherPathFor(linkPath);
+    const int error = WriteLauncher(launcherPath,
+                                    {ShortcutNameOf(linkPath), link.targetPath, link.iconPath});
+    if (error == EEXIST) {
+        unlink(linkPath.c_str());  // made exclusively just before: ours alone
+        return platform::kFileExistsStatus;
+    }
+    if (error != 0) {
+        posix_status::Diagnose(
+            "launcher " + launcherPath + " cannot be written: " +
+            (error == EILSEQ ? "its name or a path holds a control character"
+                             : std::strerror(error)));
+    }
+    return platform::kOk;
 }
 
 class ShellLinkObject final : public platform::ShellLink, public platform::PersistFile {
@@ -72,7 +97,13 @@ public:
         if (path == nullptr || !platform::WideToAnsi(path, &ansiPath) || ansiPath.empty()) {
             return kInvalidArgument;
         }
-        return WriteNewFile(PosixPath(ansiPath), ShellLinkFileBytes(contents_));
+        // A shortcut and its launcher share one name: it is free only when both are.
+        const std::string linkPath = PosixPath(ansiPath);
+        if (platform::FileOrFolderExists(LauncherPathFor(linkPath).c_str())) {
+            return platform::kFileExistsStatus;
+        }
+        const HResult status = WriteNewFile(linkPath, ShellLinkFileBytes(contents_));
+        return status == platform::kOk ? SaveLauncher(linkPath, contents_) : status;
     }
 
     // What the program never asks of a link.

@@ -8,5 +8,6 @@ InstallationFolders::InstallationFolders() {
 
 std::vector<std::string> InstallationFolders::Variables(const std::string& dialogScript) const {
     return {"WEBBOOK_REGISTRY_DIR=" + registry.string(), "WEBBOOK_DESKTOP_DIR=" + desktop.string(),
+            "XDG_DATA_HOME=" + data.string(),
             "WEBBOOK_OPEN_COMMAND=/bin/true", "WEBBOOK_DIALOGS=" + dialogScript};
 }

@@ -7,7 +7,7 @@
 #include "tests/support/temporary_folder.h"
 
 // One installation's folders, made fresh below a temporary folder: the registry hives, the
-// install folder and the desktop; and what points a Linux run of the program at them.
+// install folder, the desktop and the user's data folder; and what points a Linux run of the program at them.
 struct InstallationFolders {
     InstallationFolders();
 
@@ -19,4 +19,5 @@ struct InstallationFolders {
     std::filesystem::path registry = root.path() / "registry";
     std::filesystem::path install = root.path() / "install";
     std::filesystem::path desktop = root.path() / "desktop";
+    std::filesystem::path data = root.path() / "data";
 };

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -13,6 +14,20 @@ TestDesktop::TestDesktop(std::vector<std::string> baseNames) : baseNames_(std::m
     if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot create a desktop folder");
     folder_ = pattern;
     SetTestVariable("WEBBOOK_DESKTOP_DIR", folder_);
+}
+
+std::vector<std::string> WithLaunchers(std::vector<std::string> fileNames) {
+    const std::string extension = ".lnk";
+    const std::size_t count = fileNames.size();
+    for (std::size_t index = 0; index < count; ++index) {
+        const std::string& name = fileNames[index];
+        if (name.size() > extension.size() &&
+            name.compare(name.size() - extension.size(), extension.size(), extension) == 0) {
+            fileNames.push_back(name.substr(0, name.size() - extension.size()) + ".desktop");
+        }
+    }
+    std::sort(fileNames.begin(), fileNames.end());
+    return fileNames;
 }
 
 TestDesktop::~TestDesktop() {

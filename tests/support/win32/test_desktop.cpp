@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -15,6 +16,11 @@ TestDesktop::TestDesktop(std::vector<std::string> baseNames) : baseNames_(std::m
     }
     folder_ = folder;
     RemoveShortcuts();
+}
+
+std::vector<std::string> WithLaunchers(std::vector<std::string> fileNames) {
+    std::sort(fileNames.begin(), fileNames.end());
+    return fileNames;
 }
 
 TestDesktop::~TestDesktop() { RemoveShortcuts(); }

@@ -1,0 +1,67 @@
+// The Linux launcher beside each shortcut, as Linux desktops read it: desktop-file-validate
+// finds no error, and gio launch hands exactly the target to xdg-open, whatever the name
+// and paths hold. The shell link object makes it (shell_link_object_test.cpp).
+#include "platform/posix/shell/desktop_launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "tests/support/posix/desktop_readers.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+using platform::posix_shell_link::LauncherContents;
+using platform::posix_shell_link::WriteLauncher;
+
+struct LauncherCase {
+    const char* label;
+    std::string name;  // also the target's and the icon's file name
+};
+
+std::ostream& operator<<(std::ostream& out, const LauncherCase& row) { return out << row.label; }
+
+class LauncherReading : public testing::TestWithParam<LauncherCase> {};
+
+TEST_P(LauncherReading, PassesTheValidatorAndOpensExactlyTheTarget) {
+    const LauncherCase& row = GetParam();
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder.path() / row.name);
+    const std::string target = (folder.path() / row.name / (row.name + ".html")).string();
+    const std::string icon = (folder.path() / row.name / (row.name + ".ico")).string();
+    const std::string launcher = folder.File("livre.desktop");
+
+    ASSERT_EQ(WriteLauncher(launcher, LauncherContents{row.name, target, icon}), 0);
+
+    EXPECT_EQ(LauncherErrors(launcher), "") << ReadTextFile(launcher);
+    const auto opened = OpenedByGioLaunch(launcher);
+    ASSERT_TRUE(opened.has_value()) << ReadTextFile(launcher);
+    EXPECT_EQ(opened->argumentCount, 1);
+    EXPECT_EQ(opened->argument, target) << ReadTextFile(launcher);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LauncherReading,
+    testing::Values(LauncherCase{"blanks", " Mon  livre "},
+                    LauncherCase{"double_quote", "le \"livre\""},
+                    LauncherCase{"single_quote", "l'été"}, LauncherCase{"percent", "100% %f %%u"},
+                    LauncherCase{"backslash", "a\\b\\\\c\\"},
+                    LauncherCase{"dollar", "$HOME ${x} $"}, LauncherCase{"backtick", "`id` $(id)"},
+                    LauncherCase{"non_ascii", "Encyclopédie"},
+                    LauncherCase{"shell_characters", "a;b|c&d<e>f*g?h#i~j(k)l=m"},
+                    LauncherCase{"everything", " Encyclopédie \"du\" jardin l'été 100% \\ $HOME "}),
+    [](const testing::TestParamInfo<LauncherCase>& row) { return std::string(row.param.label); });
+
+TEST(Launcher, AControlCharacterNoLauncherCanHoldIsRefused) {
+    TemporaryFolder folder;
+    const std::string launcher = folder.File("livre.desktop");
+    EXPECT_EQ(WriteLauncher(launcher, LauncherContents{"a\x01z", folder.File("a.html"), ""}),
+              EILSEQ);
+    EXPECT_FALSE(std::filesystem::exists(launcher));
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// What a Linux reader finds after installing a book twice with the real program: beside each
+// shortcut a launcher that desktop-file-validate accepts and that gio launch opens the book
+// with, numbered as its shortcut; and a book file type that xdg-mime knows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/posix/desktop_readers.h"
+#include "tests/support/posix/installation_folders.h"
+#include "tests/support/posix/program_process.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+// Blanks, both quotes, '%', '$' and a letter beyond ASCII in every name and path. A
+// value of the command line cannot hold both quotes, the dialog's name field can.
+constexpr char kInstallFolderName[] = "Livres d'été 100% $HOME";
+constexpr char kTargetName[] = "le \"livre\" à 50%.html";
+constexpr char kOpenShortcutName[] = "Lancer \"le livre\" $PATH";
+constexpr char kDesktopShortcutName[] = "Encyclopédie \"du\" jardin l'été 100% $HOME";
+// The dialog script's text, with its own escapes.
+constexpr char kNameTheDesktopShortcut[] =
+    "text 1005 \"Encyclopédie \\\"du\\\" jardin l'été 100% $HOME\"; click 1007; click 1";
+
+std::vector<std::string> Pairs(const std::string& name) {
+    return {name + " (0).desktop", name + " (0).lnk", name + ".desktop", name + ".lnk"};
+}
+
+TEST(LinuxDesktop, TwoInstallsLeaveLaunchersThatOpenTheBookAndATypeTheDesktopKnows) {
+    InstallationFolders folders;
+    const std::filesystem::path install = folders.root.path() / kInstallFolderName;
+    std::filesystem::create_directories(install);
+    const std::string target = (install / kTargetName).string();
+    const std::vector<std::string> arguments = {"-mode",
+                                                "2",
+                                                "-installdirectory",
+                                                install.string(),
+                                                "-targetfilepath",
+                                                kTargetName,
+                                                "-openshortcutname",
+                                                kOpenShortcutName,
+                                                "-shortcuticonpath",
+                                                "livre.ico",
+                                                "-importtoliradofilename",
+                                                "import.7xe"};
+    const std::string errors = folders.root.File("errors.txt");
+
+    for (int install_run = 0; install_run < 2; ++install_run) {
+        std::string said;
+        ASSERT_EQ(
+            RunProgramProcess(arguments, folders.Variables(kNameTheDesktopShortcut), errors, &said),
+            1);
+        EXPECT_EQ(ReadTextFile(errors), "") << "run " << install_run;
+    }
+
+    std::vector<std::string> expectedInstall = Pairs(kOpenShortcutName);
+    expectedInstall.push_back("import.7xe");
+    std::sort(expectedInstall.begin(), expectedInstall.end());
+    EXPECT_EQ(FileNames(install), expectedInstall);
+    EXPECT_EQ(FileNames(folders.desktop), Pairs(kDesktopShortcutName));
+
+    const std::vector<std::filesystem::path> launchers = {
+        install / (std::string(kOpenShortcutName) + ".desktop"),
+        install / (std::string(kOpenShortcutName) + " (0).desktop"),
+        folders.desktop / (std::string(kDesktopShortcutName) + ".desktop"),
+        folders.desktop / (std::string(kDesktopShortcutName) + " (0).desktop")};
+    for (const auto& launcher : launchers) {
+        EXPECT_EQ(LauncherErrors(launcher.string()), "") << launcher;
+        const auto opened = OpenedByGioLaunch(launcher.string());
+        ASSERT_TRUE(opened.has_value()) << launcher;
+        EXPECT_EQ(opened->argumentCount, 1) << launcher;
+        EXPECT_EQ(opened->argument, target) << launcher;
+    }
+
+    EXPECT_EQ(FileTypeByXdgMime((install / "import.7xe").string(), folders.data.string()),
+              "application/x-7xefile");
+}
+
+}  // namespace
