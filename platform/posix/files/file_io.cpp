@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <thread>
 #include <utility>
 
 #include "platform/posix/files/system_calls.h"
@@ -21,7 +23,8 @@ int ErrnoUnlessDone(int result) { return result == 0 ? 0 : errno; }
 // One attempt: EAGAIN when the file changed while it was read.
 int ReadOnce(const std::string& path, WholeFile* read) {
     FileDescriptor file;
-    int error = OpenFile(path, O_RDONLY | O_CLOEXEC, 0, &file);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    int error = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0, &file);
     if (error != 0) return error;
     struct stat before;
     if (fstat(file.get(), &before) != 0) return errno;
@@ -96,10 +99,14 @@ int RenameFile(const std::string& from, const std::string& to) {
 }
 
 int LockExclusively(int descriptor) {
-    while (CurrentSystemCalls().lockFile(descriptor, LOCK_EX) != 0) {
-        if (errno != EINTR) return errno;
+    // Tried often, so that a waiter has its fair turn among others that wait.
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    for (;;) {
+        const int error = TryLockExclusively(descriptor);
+        if (error != EWOULDBLOCK) return error;
+        if (std::chrono::steady_clock::now() >= deadline) return ETIMEDOUT;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    return 0;
 }
 
 int TryLockExclusively(int descriptor) {
@@ -134,6 +141,15 @@ int ReadWholeFile(const std::string& path, WholeFile* read) {
         error = ReadOnce(path, read);
     }
     return error;
+}
+
+std::string FileErrorText(int error) {
+    if (error == EISDIR) return "not a regular file";
+    if (error == ETIMEDOUT) {
+        return "another process held its lock for " +
+               std::to_string(kLockWait.count() / 1000) + " seconds";
+    }
+    return std::strerror(error);
 }
 
 int WriteNewFile(const std::string& path, std::string_view bytes, mode_t permissions) {
