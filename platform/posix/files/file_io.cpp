@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -99,12 +101,29 @@ int RenameFile(const std::string& from, const std::string& to) {
 }
 
 int LockExclusively(int descriptor) {
+    // A holder that kept a lock past one whole wait is taken for stuck: the run does not
+    // wait for that file again, so a run with many changes still ends in time.
+    static std::mutex stuckMutex;
+    static std::set<std::pair<dev_t, ino_t>> stuck;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0) return errno;
+    const std::pair<dev_t, ino_t> file{status.st_dev, status.st_ino};
+    bool waited = false;
+    {
+        const std::lock_guard<std::mutex> lock(stuckMutex);
+        waited = stuck.count(file) != 0;
+    }
     // Tried often, so that a waiter has its fair turn among others that wait.
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    const auto deadline =
+        std::chrono::steady_clock::now() + (waited ? std::chrono::milliseconds(0) : kLockWait);
     for (;;) {
         const int error = TryLockExclusively(descriptor);
         if (error != EWOULDBLOCK) return error;
-        if (std::chrono::steady_clock::now() >= deadline) return ETIMEDOUT;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            const std::lock_guard<std::mutex> lock(stuckMutex);
+            stuck.insert(file);
+            return ETIMEDOUT;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
 }

@@ -33,7 +33,8 @@ int RenameFile(const std::string& from, const std::string& to);
 constexpr std::chrono::milliseconds kLockWait{10000};
 
 // Waits for the exclusive lock of the open file (flock), across interruptions, at most
-// kLockWait: ETIMEDOUT when another process held it all that time.
+// kLockWait: ETIMEDOUT when another process held it all that time. A file whose wait gave
+// up once is not waited for again by this process.
 int LockExclusively(int descriptor);
 // The same without waiting: EWOULDBLOCK while another holds it.
 int TryLockExclusively(int descriptor);

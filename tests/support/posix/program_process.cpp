@@ -35,9 +35,19 @@ std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& vari
 pid_t StartProgramProcess(const std::vector<std::string>& arguments,
                           const std::vector<std::string>& variables,
                           const std::string& errorsPath) {
-    const std::string program = ProgramPath();
+    return StartProgramProcess({}, arguments, variables, errorsPath);
+}
+
+pid_t StartProgramProcess(const std::vector<std::string>& launcher,
+                          const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& variables,
+                          const std::string& errorsPath) {
+    const std::string program = launcher.empty() ? ProgramPath() : launcher.front();
+    const std::string programPath = ProgramPath();
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& word : launcher) argv.push_back(const_cast<char*>(word.c_str()));
+    if (!launcher.empty()) argv.push_back(const_cast<char*>(programPath.c_str()));
+    if (launcher.empty()) argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }

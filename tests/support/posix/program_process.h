@@ -17,4 +17,8 @@ int RunProgramProcess(const std::vector<std::string>& arguments,
 // -1 with the signal added to *errors).
 pid_t StartProgramProcess(const std::vector<std::string>& arguments,
                           const std::vector<std::string>& variables, const std::string& errorsPath);
+// The same, the program started through a launcher command and its arguments (setpriv).
+pid_t StartProgramProcess(const std::vector<std::string>& launcher,
+                          const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& variables, const std::string& errorsPath);
 int WaitForProgramProcess(pid_t child, std::string* errors);
