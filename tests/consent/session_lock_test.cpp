@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/named_mutex.h"
+#include "tests/support/scratch_registry.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ bool AcquiredWithin(std::uint32_t milliseconds) {
 }
 
 TEST(SessionLock, ExcludesAnotherHolderUntilItIsGone) {
+    const ScratchRegistry registry;  // beside the hives on posix
     std::atomic<bool> held{false};
     std::atomic<bool> release{false};
     std::thread holder([&] {

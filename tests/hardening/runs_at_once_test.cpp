@@ -133,6 +133,8 @@ TEST(ConsentRunsAtOnce, AnotherUsersFolderAtTheLocksOldPlaceChangesNothing) {
     const std::filesystem::path taken =
         "/tmp/webbook-autorun-" + std::to_string(OrdinaryUser::Id());
     const bool made = std::filesystem::create_directory(taken);
+    struct stat found {};
+    ASSERT_EQ(stat(taken.c_str(), &found), 0);
     ASSERT_EQ(chown(taken.c_str(), 0, 0), 0);
     ASSERT_EQ(chmod(taken.c_str(), 0700), 0);
     for (int round = 0; round < kRounds / 4; ++round) {
@@ -144,7 +146,12 @@ TEST(ConsentRunsAtOnce, AnotherUsersFolderAtTheLocksOldPlaceChangesNothing) {
                   {"XDG_RUNTIME_DIR="});
         EXPECT_EQ(identifier.Stop().size(), 1u) << "the identifier was replaced";
     }
-    if (made) std::filesystem::remove(taken);
+    if (made) {
+        std::filesystem::remove(taken);
+    } else {
+        EXPECT_EQ(chown(taken.c_str(), found.st_uid, found.st_gid), 0);
+        EXPECT_EQ(chmod(taken.c_str(), found.st_mode & 07777), 0);
+    }
 }
 
 TEST(ConsentRunsAtOnce, ABooksFirstTimeStampStaysTheFirst) {
