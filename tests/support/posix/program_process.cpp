@@ -35,19 +35,16 @@ std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& vari
 pid_t StartProgramProcess(const std::vector<std::string>& arguments,
                           const std::vector<std::string>& variables,
                           const std::string& errorsPath) {
-    return StartProgramProcess({}, arguments, variables, errorsPath);
+    return StartCommandProcess({ProgramPath()}, arguments, variables, errorsPath);
 }
 
-pid_t StartProgramProcess(const std::vector<std::string>& launcher,
+pid_t StartCommandProcess(const std::vector<std::string>& command,
                           const std::vector<std::string>& arguments,
                           const std::vector<std::string>& variables,
                           const std::string& errorsPath) {
-    const std::string program = launcher.empty() ? ProgramPath() : launcher.front();
-    const std::string programPath = ProgramPath();
+    const std::string& program = command.front();
     std::vector<char*> argv;
-    for (const std::string& word : launcher) argv.push_back(const_cast<char*>(word.c_str()));
-    if (!launcher.empty()) argv.push_back(const_cast<char*>(programPath.c_str()));
-    if (launcher.empty()) argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }

@@ -17,8 +17,9 @@ int RunProgramProcess(const std::vector<std::string>& arguments,
 // -1 with the signal added to *errors).
 pid_t StartProgramProcess(const std::vector<std::string>& arguments,
                           const std::vector<std::string>& variables, const std::string& errorsPath);
-// The same, the program started through a launcher command and its arguments (setpriv).
-pid_t StartProgramProcess(const std::vector<std::string>& launcher,
+// The same with another command line before the arguments: a program and its first
+// arguments (for example setpriv, its options and the program).
+pid_t StartCommandProcess(const std::vector<std::string>& command,
                           const std::vector<std::string>& arguments,
                           const std::vector<std::string>& variables, const std::string& errorsPath);
 int WaitForProgramProcess(pid_t child, std::string* errors);
