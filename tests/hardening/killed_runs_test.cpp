@@ -18,7 +18,6 @@
 #include "platform/posix/registry/hive_model.h"
 #include "platform/posix/registry/regedit_format.h"
 #include "tests/support/posix/installation_folders.h"
-#include "tests/support/posix/ordinary_user.h"
 #include "tests/support/posix/program_process.h"
 
 namespace {

@@ -2,15 +2,11 @@
 
 #include <grp.h>
 #include <pwd.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
-#include <thread>
 
 #include "tests/support/posix/program_process.h"
 #include "tests/support/program_runner.h"
@@ -83,29 +79,4 @@ pid_t OrdinaryUser::Start(const std::vector<std::string>& arguments,
                                 "--regid=" + std::to_string(GroupId()), "--clear-groups", "--",
                                 program.path()},
                                arguments, variables, errorsPath);
-}
-
-int WaitForProgramProcessWithin(pid_t child, std::chrono::seconds bound, std::string* errors) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    for (;;) {
-        int status = 0;
-        const pid_t ended = waitpid(child, &status, WNOHANG);
-        if (ended == child) {
-            if (WIFEXITED(status)) return WEXITSTATUS(status);
-            *errors += "the program was ended by signal " + std::to_string(WTERMSIG(status)) + "\n";
-            return -1;
-        }
-        if (ended < 0 && errno != EINTR) {
-            *errors += "the program cannot be waited for\n";
-            return -1;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            *errors += "the program was still running after " + std::to_string(bound.count()) +
-                       " seconds\n";
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
 }

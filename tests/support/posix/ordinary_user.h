@@ -2,7 +2,6 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,7 +21,3 @@ struct OrdinaryUser {
     static pid_t Start(const std::vector<std::string>& arguments,
                        const std::vector<std::string>& variables, const std::string& errorsPath);
 };
-
-// Waits for the program's end at most bound: the exit code, or -1 with the reason added to
-// *errors when a signal ended it or it was still running (it is then killed).
-int WaitForProgramProcessWithin(pid_t child, std::chrono::seconds bound, std::string* errors);
