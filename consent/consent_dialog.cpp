@@ -33,6 +33,7 @@ platform::DialogResult ConsentDialogProc(platform::WindowHandle dialog, std::uin
         PresetConsentAnswer(dialog);
         UpdateContinueButton(dialog);
         CenterDialog(dialog);
+        FocusConsentNotice(dialog);
     } else if (message == platform::kCommandMessage && platform::CommandNotification(wParam) == 0) {
         switch (platform::CommandId(wParam)) {
             case CONSENT_CONTINUE_BUTTON:
@@ -51,8 +52,8 @@ platform::DialogResult ConsentDialogProc(platform::WindowHandle dialog, std::uin
                 break;
         }
     }
-    // Zero for every message: the dialog manager's default handling applies, and it
-    // does not move the focus after initialisation.
+    // Zero for every message: the dialog manager's default handling applies, and after
+    // initialisation it leaves the focus where FocusConsentNotice put it.
     return 0;
 }
 
@@ -63,6 +64,14 @@ void LoadConsentNotice(platform::WindowHandle dialog) {
         notice[0] = '\0';
     }
     platform::WriteWindowText(platform::GetDialogItem(dialog, CONSENT_NOTICE_EDIT), notice);
+}
+
+// The reader starts on the notice's first line. Given the focus by the dialog manager, the
+// edit would select all its text and scroll to the end of it.
+void FocusConsentNotice(platform::WindowHandle dialog) {
+    const platform::WindowHandle notice = platform::GetDialogItem(dialog, CONSENT_NOTICE_EDIT);
+    platform::SetKeyboardFocus(notice);
+    platform::SetEditSelection(notice, 0, 0);
 }
 
 void PresetConsentAnswer(platform::WindowHandle dialog) {

@@ -16,3 +16,5 @@ platform::DialogResult ConsentDialogProc(platform::WindowHandle dialog, std::uin
 void LoadConsentNotice(platform::WindowHandle dialog);
 void PresetConsentAnswer(platform::WindowHandle dialog);
 void UpdateContinueButton(platform::WindowHandle dialog);
+// The keyboard focus to the notice, its caret at the start and nothing selected.
+void FocusConsentNotice(platform::WindowHandle dialog);

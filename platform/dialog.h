@@ -45,6 +45,14 @@ bool CheckDialogButton(WindowHandle dialog, int controlId, unsigned state);  // 
 WindowHandle GetDialogItem(WindowHandle dialog, int controlId);              // GetDlgItem
 void EnableWindowInput(WindowHandle window, bool enable);                    // EnableWindow
 
+// SetFocus: the keyboard focus to a control, as a dialog procedure gives it while it
+// initialises (it then returns 0, so the dialog manager leaves the focus where it is).
+void SetKeyboardFocus(WindowHandle window);
+
+// EM_SETSEL on an edit control: selects from start to end, in characters; start equal to
+// end puts the caret there with nothing selected. -1 as end means the end of the text.
+void SetEditSelection(WindowHandle edit, int start, int end);
+
 // GetWindowTextA / SetWindowTextA.
 int ReadWindowText(WindowHandle window, char* buffer, int bufferSize);
 bool WriteWindowText(WindowHandle window, const char* text);

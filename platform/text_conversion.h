@@ -10,4 +10,8 @@ namespace platform {
 bool AnsiToWide(const char* text, std::u16string* wide);
 bool WideToAnsi(const char16_t* text, std::string* ansi);
 
+// The whole NUL-terminated text in UTF-16, whatever it holds: bytes that do not convert
+// become U+FFFD, as the Windows conversion gives them when not asked to be strict.
+std::u16string AnsiToWideReplacing(const char* text);
+
 }  // namespace platform

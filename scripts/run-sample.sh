@@ -89,6 +89,16 @@ echo "-- registry, $registry/HKEY_CLASSES_ROOT.reg (the book file type):"
 tr -d '\r' <"$registry/HKEY_CLASSES_ROOT.reg"
 echo "-- the reader script, $install/lecteur.js (CR LF line ends):"
 tr -d '\r' <"$install/lecteur.js"
+if command -v chromium >/dev/null; then
+  echo "-- the book's page, $install/index.html, as headless Chromium shows it:"
+  profile=$(mktemp -d)
+  timeout 60 chromium --headless --no-sandbox --disable-gpu --no-first-run \
+    --user-data-dir="$profile" --dump-dom "$install/index.html" 2>/dev/null |
+    sed -n '/<pre id="lecteur">/,/<\/pre>/p;/id="erreurs"/p' | sed 's/<[^>]*>//g' || true
+  rm -rf "$profile"
+else
+  echo "-- the book's page, $install/index.html, shows these values in a browser"
+fi
 echo "-- the import marker, $install/import.7xe: $(wc -c <"$install/import.7xe") byte(s)"
 desktop="${WEBBOOK_DESKTOP_DIR:-}"
 if [ -z "$desktop" ]; then

@@ -1,30 +1,47 @@
 #include "setup/javascript_string.h"
 
+#include "platform/text_conversion.h"
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+void AppendHex(char16_t unit, int digits, std::string* contents) {
+    for (int digit = digits - 1; digit >= 0; --digit) {
+        *contents += kHexDigits[(unit >> (4 * digit)) & 0x0F];
+    }
+}
+
+}  // namespace
+
 std::string JavaScriptStringContents(const char* text) {
-    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    // Bytes that are no character of the code page become U+FFFD rather than passing raw.
+    const std::u16string units = platform::AnsiToWideReplacing(text);
     std::string contents;
-    for (; *text != '\0'; ++text) {
-        const auto byte = static_cast<unsigned char>(*text);
-        switch (byte) {
-            case '\\':
+    contents.reserve(units.size());
+    for (const char16_t unit : units) {
+        switch (unit) {
+            case u'\\':
                 contents += "\\\\";
                 break;
-            case '"':
+            case u'"':
                 contents += "\\\"";
                 break;
-            case '\r':
+            case u'\r':
                 contents += "\\r";
                 break;
-            case '\n':
+            case u'\n':
                 contents += "\\n";
                 break;
             default:
-                if (byte < 0x20) {
+                if (unit < 0x20) {
                     contents += "\\x";
-                    contents += kHexDigits[byte >> 4];
-                    contents += kHexDigits[byte & 0x0F];
+                    AppendHex(unit, 2, &contents);
+                } else if (unit > 0x7E) {
+                    contents += "\\u";
+                    AppendHex(unit, 4, &contents);
                 } else {
-                    contents += *text;
+                    contents += static_cast<char>(unit);
                 }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/reserved_device_name.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
 #include "platform/text_file.h"
@@ -84,6 +85,8 @@ void WriteScriptFile(const ReaderScriptValues& values) {
     AppendStringVariable(script, "ReaderSKU", values.ReaderSku.c_str());
     AppendStringVariable(script, "ReaderPartner", values.ReaderPartner.c_str());
     AppendStringVariable(script, "WebBookID", SetupSettings.BookId.c_str());
+    // A device is no file: the script is not written to it.
+    if (NamesReservedDevice(SetupSettings.ReaderScriptPath.c_str())) return;
     platform::WriteTextModeFile(SetupSettings.ReaderScriptPath.c_str(), script.data(),
                                 script.size());
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/fixed_text.h"
+#include "common/reserved_device_name.h"
 #include "platform/diagnostics.h"
 #include "platform/file_system.h"
 #include "platform/resources.h"
@@ -34,7 +35,7 @@ constexpr ShortcutKind kDesktopShortcut{DESKTOP_SHORTCUT_NAME_STRING, "autorun b
 constexpr ShortcutKind kOpenShortcut{OPEN_SHORTCUT_NAME_STRING, "Open autorun book"};
 
 // The candidate file names in turn: "base.lnk", then "base (0).lnk", "base (1).lnk" and
-// on, without end; false once a candidate would not fit a path.
+// on; false once a candidate would not fit a path.
 class ShortcutCandidates {
 public:
     explicit ShortcutCandidates(const char* basePath) : basePath_(basePath) {}
@@ -63,15 +64,19 @@ HResult SaveUnderFreeName(platform::PersistFile& file, const char* folder, const
     ShortcutText basePath;
     if (!basePath.Assign((std::string(folder) + '\\' + name).c_str())) return kPathTooLong;
     ShortcutCandidates candidates(basePath.c_str());
-    for (;;) {
+    for (int tried = 0; tried < kMostShortcutCandidates; ++tried) {
         ShortcutText candidate;
         if (!candidates.Next(&candidate)) return kPathTooLong;
+        // A device name is no file name: "con.txt (0).lnk" would open the console.
+        if (NamesReservedDevice(candidate.c_str())) continue;
         if (platform::FileOrFolderExists(candidate.c_str())) continue;
         std::u16string widePath;
         if (!platform::AnsiToWide(candidate.c_str(), &widePath)) return kPathNotConvertible;
         const HResult status = file.Save(widePath.c_str(), 1);
         if (status != platform::kFileExistsStatus) return status;
     }
+    // Given up, rather than keep the run and the extractor waiting on it.
+    return kNoFreeShortcutName;
 }
 
 // The given name, else the default name of the string table, else the English one.
@@ -86,7 +91,7 @@ bool ShortcutName(const char* name, const ShortcutKind& kind, ShortcutText* shor
 }
 
 // Says why no shortcut was made, where no one else says it: a path too long or not valid
-// text. Other failures of a save are said by the platform.
+// text, or no free name. Other failures of a save are said by the platform.
 HResult Refused(HResult status, const std::string& shortcut, const char* what) {
     if (status == kPathTooLong) {
         platform::ReportRefusal("shortcut " + shortcut + " not made: " + what +
@@ -95,6 +100,10 @@ HResult Refused(HResult status, const std::string& shortcut, const char* what) {
     } else if (status == kPathNotConvertible) {
         platform::ReportRefusal("shortcut " + shortcut + " not made: " + what +
                                 " is not valid text");
+    } else if (status == kNoFreeShortcutName) {
+        platform::ReportRefusal("shortcut " + shortcut + " not made: the first " +
+                                std::to_string(kMostShortcutCandidates) +
+                                " names of its kind are taken");
     }
     return status;
 }

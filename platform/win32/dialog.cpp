@@ -59,6 +59,12 @@ void EnableWindowInput(WindowHandle window, bool enable) {
     EnableWindow(ToHwnd(window), enable ? TRUE : FALSE);
 }
 
+void SetKeyboardFocus(WindowHandle window) { SetFocus(ToHwnd(window)); }
+
+void SetEditSelection(WindowHandle edit, int start, int end) {
+    SendMessageA(ToHwnd(edit), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+}
+
 int ReadWindowText(WindowHandle window, char* buffer, int bufferSize) {
     return GetWindowTextA(ToHwnd(window), buffer, bufferSize);
 }

@@ -19,6 +19,13 @@ bool AnsiToWide(const char* text, std::u16string* wide) {
     return true;
 }
 
+std::u16string AnsiToWideReplacing(const char* text) {
+    // Without MB_ERR_INVALID_CHARS the conversion already replaces what it cannot convert.
+    std::u16string wide;
+    AnsiToWide(text, &wide);
+    return wide;
+}
+
 bool WideToAnsi(const char16_t* text, std::string* ansi) {
     ansi->clear();
     const auto* wide = reinterpret_cast<const wchar_t*>(text);

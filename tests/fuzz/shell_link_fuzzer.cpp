@@ -1,7 +1,8 @@
 // The Linux shell link writer: the target and the icon path cut from the input at its first
 // NUL, and the icon index from the rest. The bytes always lay out as the format says: the
-// header, link information whose sizes and offsets stay inside it and name the target,
-// the icon location, and the terminal block ending the file.
+// header, link information whose sizes and offsets stay inside it and name the target (in
+// UTF-16 too when it is not ASCII), the icon location, and the terminal block ending the
+// file.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/posix/shell/shell_link_format.h"
+#include "platform/text_conversion.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace format = platform::posix_shell_link;
@@ -28,6 +30,24 @@ std::uint16_t WordAt(const std::string& bytes, std::size_t offset) {
     FUZZ_CHECK(offset + 2 <= bytes.size());
     return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[offset]) |
                                       static_cast<unsigned char>(bytes[offset + 1]) << 8);
+}
+
+// The UTF-16 text at offset, up to its NUL, which must come before end.
+std::u16string WideTextAt(const std::string& bytes, std::size_t offset, std::size_t end) {
+    std::u16string text;
+    for (;; offset += 2) {
+        FUZZ_CHECK(offset + 2 <= end);
+        const std::uint16_t unit = WordAt(bytes, offset);
+        if (unit == 0) return text;
+        text += static_cast<char16_t>(unit);
+    }
+}
+
+bool IsAscii(const std::string& text) {
+    for (const char character : text) {
+        if (static_cast<unsigned char>(character) >= 0x80) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -56,10 +76,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const char* basePath = bytes.data() + position + basePathOffset;
         FUZZ_CHECK(std::strlen(basePath) < infoSize - basePathOffset);
         FUZZ_CHECK(basePath == contents.targetPath);
+        // A target beyond ASCII is also given in UTF-16, where readers look first.
+        FUZZ_CHECK((headerSize == 0x24) == !IsAscii(contents.targetPath));
+        std::u16string wideTarget;
+        if (headerSize == 0x24 && platform::AnsiToWide(contents.targetPath.c_str(), &wideTarget)) {
+            const std::uint32_t wideBasePathOffset = DoubleWordAt(bytes, position + 28);
+            const std::uint32_t wideSuffixOffset = DoubleWordAt(bytes, position + 32);
+            FUZZ_CHECK(wideBasePathOffset >= headerSize && wideSuffixOffset >= headerSize);
+            FUZZ_CHECK(WideTextAt(bytes, position + wideBasePathOffset, position + infoSize) ==
+                       wideTarget);
+            FUZZ_CHECK(WideTextAt(bytes, position + wideSuffixOffset, position + infoSize).empty());
+        }
         position += infoSize;
     }
     FUZZ_CHECK(((flags & 0x40) != 0) == !contents.iconPath.empty());
-    if ((flags & 0x40) != 0) position += 2 + 2 * std::size_t{WordAt(bytes, position)};
+    if ((flags & 0x40) != 0) {
+        const std::size_t units = WordAt(bytes, position);
+        std::u16string wideIcon;
+        if (platform::AnsiToWide(contents.iconPath.c_str(), &wideIcon)) {
+            FUZZ_CHECK(units == wideIcon.size());
+            for (std::size_t index = 0; index < units; ++index) {
+                FUZZ_CHECK(WordAt(bytes, position + 2 + 2 * index) == wideIcon[index]);
+            }
+        }
+        position += 2 + 2 * units;
+    }
     FUZZ_CHECK(position + 4 == bytes.size());
     FUZZ_CHECK(DoubleWordAt(bytes, position) == 0);
     return 0;

@@ -180,6 +180,13 @@ TEST_P(FileFaults, EveryStepFailsCleanly) {
     const auto rename = std::find(steps.rbegin(), steps.rend(), SystemCall::kRename);
     ASSERT_NE(rename, steps.rend()) << Describe(steps);
     const std::size_t committed = static_cast<std::size_t>(steps.rend() - rename) - 1;
+    // A crash keeps the old file or the whole new one only when the new file reaches the
+    // disk before the rename, and the folder's new entry after it.
+    const auto firstAfterRename = steps.begin() + static_cast<std::ptrdiff_t>(committed) + 1;
+    EXPECT_NE(std::find(steps.begin(), firstAfterRename, SystemCall::kSync), firstAfterRename)
+        << Describe(steps);
+    EXPECT_NE(std::find(firstAfterRename, steps.end(), SystemCall::kSync), steps.end())
+        << Describe(steps);
     std::printf("%s: %zu steps, %zu before the change is in place: %s\n", GetParam().name,
                 steps.size(), committed + 1, Describe(steps).c_str());
 

@@ -15,6 +15,7 @@ using platform::posix_text::IsUtf8;
 using platform::posix_text::LoneSurrogates;
 using platform::posix_text::Utf16ToUtf8;
 using platform::posix_text::Utf8ToUtf16;
+using platform::posix_text::Utf8ToUtf16Replacing;
 
 enum class Kind {
     kCharacters,     // converts both ways under either rule
@@ -48,6 +49,9 @@ TEST_P(UtfCodec, ConvertsExactly) {
         EXPECT_EQ(text, converts ? row.utf8 : "");
     }
     EXPECT_EQ(IsUtf8(row.utf8), row.kind == Kind::kCharacters);
+    if (row.kind == Kind::kCharacters) {
+        EXPECT_EQ(Utf8ToUtf16Replacing(row.utf8), row.utf16);
+    }
 }
 
 const CodecCase kCases[] = {
@@ -100,6 +104,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, UtfCodec, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<CodecCase>& row) {
                              return std::string(row.param.name);
                          });
+
+// Each maximal part of a malformed sequence is one U+FFFD, as browsers decode it; the
+// characters around it are kept.
+TEST(UtfCodecReplacing, PutsOneReplacementCharacterForEachMalformedPart) {
+    const struct {
+        std::string utf8;
+        std::u16string utf16;
+    } cases[] = {
+        {"\xFF", u"\uFFFD"},
+        {"a\x80\x80z", u"a\uFFFD\uFFFDz"},
+        {"\xC0\x80", u"\uFFFD\uFFFD"},                      // overlong: nothing can follow C0
+        {"\xE0\x9F\xBF", u"\uFFFD\uFFFD\uFFFD"},            // overlong three-byte form
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // a surrogate's form
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
+        {"\xE2\x82", u"\uFFFD"},                            // cut by the end
+        {"\xF0\x9D\x84z", u"\uFFFDz"},                      // cut by a letter
+        {"\xE2\x82\xC3\xA9", u"\uFFFD\u00E9"},              // cut by a new lead
+        {"\xC3\xA9\xFF\xF0\x9F\x93\x96", u"\u00E9\uFFFD\U0001F4D6"},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(Utf8ToUtf16Replacing(row.utf8), row.utf16) << testing::PrintToString(row.utf8);
+    }
+}
 
 TEST(UtfCodecByteOrder, ReadsAndWritesBothOrders) {
     const std::u16string units{u'A', 0x00E9, 0xD834, 0xDD1E};

@@ -81,6 +81,17 @@ TEST_F(ParametersFileReaderTest, ANameListReadingAsTheSentinelIsPassedOver) {
     }
 }
 
+// A section name that does not fit the section copy is passed over, not read cut, and the
+// walk goes on with the sections after it.
+TEST_F(ParametersFileReaderTest, ASectionNameTooLongForItsCopyIsPassedOver) {
+    const std::string longest(4095, 's');
+    const std::string tooLong(4096, 't');
+    const std::string path =
+        WriteFile("[" + tooLong + "]\na=1\n[" + longest + "]\nb=2\n[parameters]\nmode=7\n");
+    EXPECT_EQ(ReadParametersFile(path.c_str(), RecordTriple), 1);
+    EXPECT_EQ(received, (std::vector<Triple>{{longest, "b", "2"}, {"parameters", "mode", "7"}}));
+}
+
 TEST_F(ParametersFileReaderTest, AHandlerThatStopsEndsTheWalk) {
     const std::string path = WriteFile("[parameters]\na=1\nb=2\n[other]\nc=3\n");
     stopAtKey = "a";

@@ -7,16 +7,20 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/com.h"
+#include "platform/registry.h"
 #include "registry/registry_layout.h"
 #include "setup/setup_settings.h"
+#include "tests/support/code_page_text.h"
 #include "tests/support/program_registry.h"
 #include "tests/support/reader_component_registration.h"
+#include "tests/support/sample_page_reader.h"
 #include "tests/support/script_variables.h"
 #include "tests/support/stored_values.h"
 #include "tests/support/temporary_folder.h"
@@ -263,35 +267,99 @@ INSTANTIATE_TEST_SUITE_P(
                    {"", k511, "", kNoReaderId, 1, "", "", "Livre1"}}),
     [](const testing::TestParamInfo<ScriptCase>& row) { return std::string(row.param.name); });
 
-TEST_F(ReaderScriptTest, EscapesWhatWouldBreakTheStringAndKeepsOtherText) {
+// Each value as its characters, in the code page the test runs in: the first of its
+// candidates that the code page holds.
+std::string InCodePage(std::initializer_list<std::u16string> candidates) {
+    for (const std::u16string& candidate : candidates) {
+        std::string ansi;
+        if (TextInCodePage(candidate, &ansi)) return ansi;
+    }
+    ADD_FAILURE() << "no candidate in this code page";
+    return std::string();
+}
+
+bool IsPureAscii(const std::string& text) {
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        if ((byte < 0x20 || byte > 0x7E) && byte != '\r' && byte != '\n') return false;
+    }
+    return true;
+}
+
+TEST_F(ReaderScriptTest, EscapesWhatWouldBreakTheStringAndWritesOnlyAscii) {
     Store({{Book("Livre1"), kAuthorUserIdValue, TextValue("dit \"bonjour\"")},
            {Book("Livre1"), kAuthorSkuValue, TextValue("C:\\Livres\\")},
            {Book("Livre1"), kAuthorPartnerIdValue, TextValue("ligne 1\r\nligne 2\tfin\x01")}});
-    const ReaderComponentRegistration component(ReaderAnswers{"</script><b>é", "Éditions"});
-    SetupSettings.BookId.Assign("Livre1");
+    const std::string sku = InCodePage({u"</script><b>\u00E9", u"</script><b>\u8868"});
+    const std::string partner = InCodePage({u"\u00C9ditions", u"\u8868\u793A"});
+    const ReaderComponentRegistration component(ReaderAnswers{sku, partner});
 
     EXPECT_EQ(WriteReaderScript(), 1);
     const std::string script = ReadTextFile(scriptPath_);
+    EXPECT_TRUE(IsPureAscii(script));
     EXPECT_NE(script.find("var AuthorUser = \"dit \\\"bonjour\\\"\";\r\n"), std::string::npos);
     EXPECT_NE(script.find("var AuthorSKU = \"C:\\\\Livres\\\\\";\r\n"), std::string::npos);
     EXPECT_NE(script.find("var AuthorPartner = \"ligne 1\\r\\nligne 2\\x09fin\\x01\";\r\n"),
               std::string::npos);
-    EXPECT_NE(script.find("var ReaderSKU = \"</script><b>é\";\r\n"), std::string::npos);
-    EXPECT_NE(script.find("var ReaderPartner = \"Éditions\";\r\n"), std::string::npos);
+    std::string ignored;
+    const bool western = TextInCodePage(u"\u00E9", &ignored);
+    EXPECT_NE(script.find(western ? "var ReaderSKU = \"</script><b>\\u00E9\";\r\n"
+                                  : "var ReaderSKU = \"</script><b>\\u8868\";\r\n"),
+              std::string::npos);
     if (const auto variables = ReadScriptVariablesWithNode(scriptPath_)) {
         EXPECT_EQ(*variables,
                   NodeView({"dit \"bonjour\"", "C:\\Livres\\", "ligne 1\r\nligne 2\tfin\x01",
-                            kNoReaderId, 1, "</script><b>é", "Éditions", "Livre1"}));
+                            kNoReaderId, 1, sku, partner, "Livre1"}));
     }
 }
 
+// In the double-byte code pages the second byte of this character is a backslash.
 TEST_F(ReaderScriptTest, ABookIdCannotAddCodeToThePages) {
-    SetupSettings.BookId.Assign("x\";alert(1);//");
+    std::string bookId = "x\";alert(1);//";
+    std::string escaped = "x\\\";alert(1);//";
+    if (TextInCodePage(u"\u8868\";alert(5);//", &bookId)) escaped = "\\u8868\\\";alert(5);//";
+    SetupSettings.BookId.Assign(bookId.c_str());
     EXPECT_EQ(WriteReaderScript(), 1);
-    EXPECT_NE(ReadTextFile(scriptPath_).find("var WebBookID = \"x\\\";alert(1);//\";\r\n"),
+    EXPECT_NE(ReadTextFile(scriptPath_).find("var WebBookID = \"" + escaped + "\";\r\n"),
               std::string::npos);
     if (const auto variables = ReadScriptVariablesWithNode(scriptPath_)) {
-        EXPECT_EQ(*variables, NodeView({"", "", "", kNoReaderId, 0, "", "", "x\";alert(1);//"}));
+        EXPECT_EQ(*variables, NodeView({"", "", "", kNoReaderId, 0, "", "", bookId}));
+    }
+}
+
+// The judge is a real browser: the sample book's page, declared UTF-8 and declared
+// windows-1252, shows exactly the stored values, with no script error.
+TEST_F(ReaderScriptTest, TheBooksPageReadsTheStoredValuesInEitherEncoding) {
+    const std::string user =
+        InCodePage({u"\u00C9ditions \u00AB Jardin \u00BB \u0153 \u20AC", u"\u8868\u793A \uFF71"});
+    const std::string sku = InCodePage({u"\u8868\";alert(5);//\\", u"x\";alert(5);//\\"});
+    const std::string partner = InCodePage({u"</script> \u2028\U0001F4D6 \u2029", u"</script>"});
+    Store({{Book("Livre1"), kAuthorUserIdValue, TextValue(user)},
+           {Book("Livre1"), kAuthorSkuValue, TextValue(sku)},
+           {Book("Livre1"), kAuthorPartnerIdValue, TextValue(partner)}});
+    SetupSettings.ReaderScriptPath.Assign(folder_.File("lecteur.js").c_str());
+    EXPECT_EQ(WriteReaderScript(), 1);
+
+    // The page shows each string as JSON: quotes and backslashes escaped, nothing else.
+    const auto json = [](const std::string& ansi) {
+        std::string text = "\"";
+        for (const char character : AnsiToUtf8(ansi)) {
+            if (character == '"' || character == '\\') text += '\\';
+            text += character;
+        }
+        return text + "\"";
+    };
+    const std::string expected = "AuthorUser = " + json(user) + "\nAuthorSKU = " + json(sku) +
+                                 "\nAuthorPartner = " + json(partner) +
+                                 "\nReaderUser = " + json(kNoReaderId) +
+                                 "\nReaderAutorunCount = 1\nReaderSKU = \"\"\n"
+                                 "ReaderPartner = \"\"\nWebBookID = \"Livre1\"";
+    const SamplePages pages = WriteSamplePages(folder_);
+    for (const std::string& page : {pages.utf8, pages.windows1252}) {
+        SCOPED_TRACE(page);
+        const SamplePageReading reading = ReadSamplePageWithChromium(page);
+        EXPECT_EQ(reading.values, expected) << reading.output;
+        EXPECT_EQ(reading.errors, "aucune") << reading.output;
     }
 }
 
@@ -361,6 +429,11 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"Allowed", {{Book("Livre1"), kReaderTrackValue, DwordValue(1)}}, "Livre1", 1},
         FlagCase{
             "AnyOtherNumber", {{Book("Livre1"), kReaderTrackValue, DwordValue(5)}}, "Livre1", 5},
+        // Read over the default: no byte of it changes.
+        FlagCase{"EmptyValue",
+                 {{Book("Livre1"), kReaderTrackValue, StoredValue{platform::kRegistryDword, ""}}},
+                 "Livre1",
+                 1},
         FlagCase{"TextTooLongForANumber",
                  {{Book("Livre1"), kReaderTrackValue, TextValue("0000")}},
                  "Livre1",

@@ -17,23 +17,6 @@ namespace {
 
 using namespace dialog_driver;
 
-// Ends the program should the test stop while its dialog is still open.
-class EndedAtExit {
-public:
-    explicit EndedAtExit(HANDLE process) : process_(process) {}
-    ~EndedAtExit() {
-        if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0) {
-            TerminateProcess(process_, 1);
-            WaitForSingleObject(process_, INFINITE);
-        }
-    }
-    EndedAtExit(const EndedAtExit&) = delete;
-    EndedAtExit& operator=(const EndedAtExit&) = delete;
-
-private:
-    HANDLE process_;
-};
-
 TEST(EndOfExtractionDialogClosing, CloseBoxAndAltF4LeaveTheDialogOpen) {
     ProgramRegistry registry;
     const StartedProgram program = StartProgram(

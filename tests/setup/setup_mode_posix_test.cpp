@@ -3,15 +3,34 @@
 // would be reported on stderr at the first registry access, and a dialog would fail
 // loudly on a script that does not parse: nothing is said.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/com.h"
+#include "setup/end_of_extraction_dialog.h"
 #include "setup/setup_mode.h"
+#include "setup/setup_settings.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/support/test_desktop.h"
 #include "tests/support/test_environment.h"
+#include "tests/ui/built_resources.h"
+#include "ui/module_handles.h"
 
 namespace {
+
+// The program starts the book's opener through a fork of its own, so a fork handler runs
+// in the program at the very moment of opening, whenever the opener itself gets to run.
+const std::string* shortcutWatchedAtFork = nullptr;
+std::vector<bool> shortcutPresentAtFork;
+
+void NoteShortcutAtFork() {
+    if (shortcutWatchedAtFork != nullptr) {
+        shortcutPresentAtFork.push_back(std::filesystem::exists(*shortcutWatchedAtFork));
+    }
+}
 
 TEST(SetupModeLoading, StoppedByTheParametersFileTouchesNothing) {
     TemporaryFolder registry;
@@ -39,6 +58,32 @@ TEST(SetupModeLoading, StoppedByTheParametersFileTouchesNothing) {
     EXPECT_EQ(said, "") << "no registry access, and no dialog tried";
     EXPECT_FALSE(std::filesystem::exists(install.File("lecteur.js")));
     EXPECT_FALSE(std::filesystem::exists(install.File("import.txt")));
+}
+
+// Finish makes the desktop shortcut first, so the application that opens the book finds it.
+TEST(EndOfExtractionFinish, MakesTheDesktopShortcutBeforeOpeningTheBook) {
+    static const int registered = pthread_atfork(NoteShortcutAtFork, nullptr, nullptr);
+    ASSERT_EQ(registered, 0);
+    TestDesktop desktop({"Mon livre"});
+    TemporaryFolder install;
+    ResourceModule = BuiltProgramModule();
+    ResetSetupSettings();
+    SetupSettings.TargetFilePath.Assign(install.File("livre.html").c_str());
+    SetupSettings.DesktopShortcutName.Assign("Mon livre");
+    SetTestVariable("WEBBOOK_DIALOGS", "click 1");
+    SetTestVariable("WEBBOOK_OPEN_COMMAND", "/bin/true");
+    const std::string shortcut = desktop.Shortcut("Mon livre");
+    shortcutPresentAtFork.clear();
+    platform::InitializeCom();  // as the entry point does before any mode runs
+
+    shortcutWatchedAtFork = &shortcut;
+    EXPECT_EQ(ShowEndOfExtractionDialog(), 1);
+    shortcutWatchedAtFork = nullptr;
+
+    platform::UninitializeCom();
+    ClearTestVariable("WEBBOOK_DIALOGS");
+    ClearTestVariable("WEBBOOK_OPEN_COMMAND");
+    EXPECT_EQ(shortcutPresentAtFork, std::vector<bool>{true}) << "one opening, after the shortcut";
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 
 #include "platform/registry.h"
 #include "registry/registry_layout.h"
+#include "tests/support/code_page_text.h"
 #include "tests/support/dialog_run.h"
 #include "tests/support/link_reader.h"
 #include "tests/support/program_registry.h"
 #include "tests/support/program_without_dialog.h"
 #include "tests/support/recording_opener.h"
+#include "tests/support/script_variables.h"
 #include "tests/support/stored_values.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/test_desktop.h"
@@ -219,6 +221,7 @@ struct InstallDirectoryCase {
     bool bookKeyExists;  // a consent run for the book came first
     bool installDirectoryGiven;
     bool recorded;  // "Install Directory" holds the directory given, or the empty text
+    bool bookIdGiven = true;
 };
 
 void PrintTo(const InstallDirectoryCase& record, std::ostream* output) { *output << record.name; }
@@ -229,7 +232,8 @@ class SetupRunInstallDirectory : public SetupRun,
 TEST_P(SetupRunInstallDirectory, IsRecordedInTheBookKeyOnly) {
     const InstallDirectoryCase& record = GetParam();
     if (record.bookKeyExists) MakeBookKey();
-    std::vector<std::string> arguments = {"-mode", "2", "-autorunbookid", kBookId};
+    std::vector<std::string> arguments = {"-mode", "2"};
+    if (record.bookIdGiven) arguments.insert(arguments.end(), {"-autorunbookid", kBookId});
     if (record.installDirectoryGiven) {
         arguments.insert(arguments.end(), {"-installdirectory", InstallDirectory()});
     }
@@ -239,10 +243,14 @@ TEST_P(SetupRunInstallDirectory, IsRecordedInTheBookKeyOnly) {
     EXPECT_EQ(run.errors, "");
 
     const std::optional<StoredValue> stored = ReadValue(BookPath(), layout::kInstallDirectoryValue);
+    // Without a book id the referrals key itself is no book's key.
+    const std::optional<StoredValue> onReferrals =
+        ReadValue(layout::kReferralsKeyPath, layout::kInstallDirectoryValue);
+    EXPECT_FALSE(onReferrals.has_value()) << *onReferrals;
     if (!record.recorded) {
         EXPECT_FALSE(stored.has_value()) << *stored;
         // Setup mode never makes the book's key, nor the keys above it.
-        EXPECT_FALSE(KeyExists(layout::kReferralsKeyPath));
+        EXPECT_EQ(KeyExists(layout::kReferralsKeyPath), record.bookKeyExists);
         return;
     }
     ASSERT_TRUE(stored.has_value());
@@ -254,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
     Books, SetupRunInstallDirectory,
     testing::Values(InstallDirectoryCase{"IntoTheBookKey", true, true, true},
                     InstallDirectoryCase{"EmptyDirectoryAsTheEmptyText", true, false, true},
-                    InstallDirectoryCase{"NoBookKeyNoValueAndNoKey", false, true, false}),
+                    InstallDirectoryCase{"NoBookKeyNoValueAndNoKey", false, true, false},
+                    InstallDirectoryCase{"NoBookIdBesideAnotherBook", true, true, false, false}),
     [](const testing::TestParamInfo<InstallDirectoryCase>& record) { return record.param.name; });
 
 // A value that reads as the parameters-file reader's sentinel stops the reading: nothing
@@ -298,6 +307,27 @@ TEST_F(SetupRun, WithoutItsDialogTheStepsBeforeItAreDoneAndNothingAfter) {
     const LinkReading link =
         ReadLinkWithLnkinfo(install_.File(std::string(kOpenShortcutName) + ".lnk"));
     EXPECT_EQ(link.localPath, TargetPath()) << link.output;
+}
+
+// The book id reaches the reader script as the program was given it, escaped in pure
+// ASCII. In a double-byte code page its first character ends with a backslash byte.
+TEST_F(SetupRun, TheReaderScriptHoldsTheBookIdInAsciiWhateverTheCodePage) {
+    std::string bookId;
+    std::string escaped = "\\u8868\\\";alert(5);//";
+    if (!TextInCodePage(u"\u8868\";alert(5);//", &bookId)) {
+        ASSERT_TRUE(TextInCodePage(u"\u00E9t\u00E9\";alert(5);//", &bookId));
+        escaped = "\\u00E9t\\u00E9\\\";alert(5);//";
+    }
+    EXPECT_EQ(RunProgramWithoutDialog(END_OF_EXTRACTION_DIALOG,
+                                      {"-mode", "2", "-autorunbookid", bookId, "-installdirectory",
+                                       InstallDirectory(), "-readerJSpath", "lecteur.js"}),
+              1);
+    const std::string script = ReadTextFile(install_.File("lecteur.js"));
+    EXPECT_NE(script.find("var WebBookID = \"" + escaped + "\";\r\n"), std::string::npos) << script;
+    if (const auto variables = ReadScriptVariablesWithNode(install_.File("lecteur.js"))) {
+        ASSERT_FALSE(variables->empty());
+        EXPECT_EQ(variables->back(), "WebBookID=string:" + bookId);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "platform/com.h"
 #include "setup/setup_settings.h"
+#include "tests/support/code_page_text.h"
 #include "tests/support/link_reader.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/test_desktop.h"
@@ -25,15 +28,6 @@ constexpr HResult kMade = 0;
 constexpr HResult kNothingToDo = 1;
 constexpr char kOldContent[] = "ancien";
 
-std::vector<std::string> FileNames(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class ShortcutMakerTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -46,12 +40,14 @@ protected:
 
     std::string InstallFile(const std::string& name) const { return install_.File(name); }
 
-    // The link points at target and carries icon (none when empty), as lnkinfo reads it.
+    // The link points at target and carries icon (none when empty) at index 0, as lnkinfo
+    // reads it.
     static void ExpectLink(const std::string& path, const std::string& target,
                            const std::string& icon) {
         const LinkReading reading = ReadLinkWithLnkinfo(path);
-        EXPECT_EQ(reading.localPath, target) << reading.output;
-        EXPECT_EQ(reading.iconLocation, icon) << reading.output;
+        EXPECT_EQ(reading.localPath, AnsiToUtf8(target)) << reading.output;
+        EXPECT_EQ(reading.iconLocation, AnsiToUtf8(icon)) << reading.output;
+        EXPECT_EQ(reading.iconIndex, "0") << reading.output;
     }
 
     TemporaryFolder install_;
@@ -104,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"only zero taken", {"livre Web (0).lnk"}, {}, "livre Web.lnk"},
         NamingCase{"a folder takes a name", {}, {"livre Web.lnk"}, "livre Web (0).lnk"},
         NamingCase{
-            "no upper bound",
+            "a number of two digits",
             {"livre Web.lnk", "livre Web (0).lnk", "livre Web (1).lnk", "livre Web (2).lnk",
              "livre Web (3).lnk", "livre Web (4).lnk", "livre Web (5).lnk", "livre Web (6).lnk",
              "livre Web (7).lnk", "livre Web (8).lnk", "livre Web (9).lnk"},
@@ -173,6 +169,29 @@ TEST_F(ShortcutMakerTest, TheIconIsSetOnlyWhenGiven) {
                icon);
 }
 
+// A reader's folder names are not all ASCII: the link, its target and its icon keep them,
+// in the link's UTF-16 fields where readers look first.
+TEST_F(ShortcutMakerTest, NamesBeyondAsciiAreLinkedExactly) {
+    std::string folderName;
+    std::string shortcutName;
+    if (!TextInCodePage(u"Mon \u00E9t\u00E9", &folderName) ||
+        !TextInCodePage(u"Ouvrir l'\u00E9t\u00E9", &shortcutName)) {
+        GTEST_SKIP() << "not in this code page";
+    }
+    std::filesystem::create_directory(install_.path() / u"Mon \u00E9t\u00E9");
+    const std::string kSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    const std::string folder = install_.path().string() + kSeparator + folderName;
+    SetupSettings.InstallDirectory.Assign(folder.c_str());
+    const std::string target = folder + kSeparator + "index.html";
+    const std::string icon = folder + kSeparator + "livre.ico";
+
+    EXPECT_EQ(CreateOpenShortcut(target.c_str(), shortcutName.c_str(), icon.c_str()), kMade);
+    EXPECT_EQ(CreateDesktopShortcut(target.c_str(), "livre Web", icon.c_str()), kMade);
+
+    ExpectLink(folder + kSeparator + shortcutName + ".lnk", target, icon);
+    ExpectLink(desktop_.Shortcut("livre Web"), target, icon);
+}
+
 TEST_F(ShortcutMakerTest, AMissingTargetOrIconIsLinkedAllTheSame) {
     const std::string target = InstallFile("absent.html");
     const std::string icon = InstallFile("absent.ico");
@@ -195,6 +214,51 @@ TEST_F(ShortcutMakerTest, APathPastTheLimitIsNotMade) {
     // Its first numbered name, "... (0).lnk", would pass the limit in turn.
     EXPECT_NE(CreateOpenShortcut(target_.c_str(), longest.c_str(), ""), kMade);
     EXPECT_EQ(FileNames(install_.path()), std::vector<std::string>{longest + ".lnk"});
+}
+
+// Windows reads "con.txt (0).lnk" as the console, so every numbered name of "con.txt" is a
+// device: such a name makes no shortcut, at once; "con" still has "con (0).lnk".
+TEST_F(ShortcutMakerTest, ADeviceNameIsNoFileName) {
+    struct DeviceCase {
+        const char* name;
+        std::vector<std::string> made;
+    };
+    const DeviceCase cases[] = {
+        {"con.txt", {}},
+        {"aux.livre", {}},
+        {"LPT1 .html", {}},
+        {"con", {"con (0).lnk"}},
+    };
+    for (const DeviceCase& row : cases) {
+        std::filesystem::remove_all(install_.path());
+        std::filesystem::create_directory(install_.path());
+        const auto start = std::chrono::steady_clock::now();
+        const HResult result = CreateOpenShortcut(target_.c_str(), row.name, "");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << row.name;
+        EXPECT_EQ(result, row.made.empty() ? kNoFreeShortcutName : kMade) << row.name;
+        EXPECT_EQ(FileNames(install_.path()), row.made) << row.name;
+    }
+}
+
+// A folder that holds the first kMostShortcutCandidates names gets no further shortcut;
+// with the last of them free, that one is taken.
+TEST_F(ShortcutMakerTest, TheSearchForAFreeNameStopsAtItsBound) {
+    const auto name = [](int number) {
+        return number < 0 ? std::string("livre Web.lnk")
+                          : "livre Web (" + std::to_string(number) + ").lnk";
+    };
+    const int last = kMostShortcutCandidates - 2;  // the plain name is the first candidate
+    for (int number = -1; number <= last; ++number) {
+        std::FILE* file = std::fopen(InstallFile(name(number)).c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    EXPECT_EQ(CreateOpenShortcut(target_.c_str(), "livre Web", ""), kNoFreeShortcutName);
+    EXPECT_EQ(FileNames(install_.path()).size(), static_cast<std::size_t>(kMostShortcutCandidates));
+
+    std::filesystem::remove(InstallFile(name(last)));
+    EXPECT_EQ(CreateOpenShortcut(target_.c_str(), "livre Web", ""), kMade);
+    ExpectLink(InstallFile(name(last)), target_, "");
 }
 
 }  // namespace

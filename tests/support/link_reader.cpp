@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "tests/support/host_command.h"
+
 namespace {
 
 // The value of a "  Name : value" line of lnkinfo's report; empty when there is none.
@@ -29,5 +31,12 @@ LinkReading ReadLinkWithLnkinfo(const std::string& path) {
     reading.output = LnkinfoOutput(path);
     reading.localPath = ReportedValue(reading.output, "Local path");
     reading.iconLocation = ReportedValue(reading.output, "Icon location");
+    reading.iconIndex = ReportedValue(reading.output, "Icon index");
     return reading;
+}
+
+std::string LnkinfoOutput(const std::string& path) {
+    return HostCommandOutput(
+        "lnkinfo \"$1\" || echo lnkinfo failed or is missing: apt-get install liblnk-utils",
+        {path});
 }

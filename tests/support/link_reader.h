@@ -6,8 +6,9 @@
 // outside this project, reads it.
 struct LinkReading {
     std::string output;        // all lnkinfo printed; it names what went wrong
-    std::string localPath;     // the target's local path; empty when the link has none
-    std::string iconLocation;  // empty when the link has none
+    std::string localPath;     // the target's local path in UTF-8; empty when the link has none
+    std::string iconLocation;  // in UTF-8; empty when the link has none
+    std::string iconIndex;     // as lnkinfo prints it
 };
 
 LinkReading ReadLinkWithLnkinfo(const std::string& path);

@@ -8,32 +8,18 @@
 #include "tests/support/test_environment.h"
 #include "tests/support/under_wine.h"
 
-namespace {
-
-// Set in the test's environment, they reach the recorder through the program that starts
-// it.
-constexpr char kRecordVariable[] = "WEBBOOK_TEST_OPEN_RECORD";
-constexpr char kShortcutVariable[] = "WEBBOOK_TEST_OPEN_SHORTCUT";
-
-}  // namespace
-
 RecordingOpener::RecordingOpener() : recordPath_(folder_.File("opened.txt")) {
-    SetTestVariable(kRecordVariable, recordPath_);
-    RegisterOpener(OpenRecorderPath());
+    RegisterOpener(OpenRecorderPath(), recordPath_, "");
 }
 
-RecordingOpener::~RecordingOpener() {
-    UnregisterOpener();
-    ClearTestVariable(kRecordVariable);
-    ClearTestVariable(kShortcutVariable);
-}
+RecordingOpener::~RecordingOpener() { UnregisterOpener(); }
 
 void RecordingOpener::WatchShortcut(const std::string& path) {
-    SetTestVariable(kShortcutVariable, path);
+    RegisterOpener(OpenRecorderPath(), recordPath_, path);
 }
 
 void RecordingOpener::RegisterMissingProgram() {
-    RegisterOpener(folder_.File("no-such-opener.exe"));
+    RegisterOpener(folder_.File("no-such-opener.exe"), recordPath_, "");
 }
 
 std::chrono::milliseconds RecordingOpener::RecordWait() {

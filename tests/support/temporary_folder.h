@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TemporaryFolder {
@@ -21,3 +22,6 @@ private:
 
 void WriteTextFile(const std::string& path, const std::string& content);
 std::string ReadTextFile(const std::string& path);
+
+// The names of what a folder holds, sorted.
+std::vector<std::string> FileNames(const std::filesystem::path& folder);

@@ -422,4 +422,59 @@ TEST(DialogHandles, HandlesOfAnEndedDialogAreRefused) {
     EXPECT_STREQ(text, "");
 }
 
+// Asks for the dialog manager's focus when initialised with 1; otherwise fills the edit,
+// selects part of it backwards and gives it the focus itself.
+DialogResult FocusingProcedure(WindowHandle dialog, std::uint32_t message, std::uintptr_t,
+                               std::intptr_t lParam) {
+    if (message != platform::kInitDialogMessage) return 0;
+    if (lParam == 1) return 1;
+    const WindowHandle edit = platform::GetDialogItem(dialog, 2005);
+    platform::WriteWindowText(edit, "abcdef");
+    platform::SetEditSelection(edit, 5, 2);
+    platform::SetKeyboardFocus(edit);
+    return 0;
+}
+
+TEST(DialogFocus, InitialisationLeavesTheFocusToTheProcedureOrElseTheFirstTabStop) {
+    platform::posix_dialogs::DialogHost byManager(kGroupsTemplate, FocusingProcedure);
+    byManager.Initialise(1);
+    ASSERT_NE(byManager.Focus(), nullptr);
+    EXPECT_EQ(byManager.Focus()->id, 2004);
+
+    platform::posix_dialogs::DialogHost byProcedure(kGroupsTemplate, FocusingProcedure);
+    byProcedure.Initialise(0);
+    ASSERT_NE(byProcedure.Focus(), nullptr);
+    EXPECT_EQ(byProcedure.Focus()->id, 2005);
+}
+
+TEST(DialogFocus, AnEditsSelectionIsSetAsEditControlsTakeIt) {
+    platform::posix_dialogs::DialogHost host(kGroupsTemplate, FocusingProcedure);
+    host.Initialise(0);
+    platform::posix_dialogs::ControlState* edit = host.FindControl(2005);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->selectionStart, 2u);  // given backwards
+    EXPECT_EQ(edit->selectionEnd, 5u);
+    const struct {
+        int start;
+        int end;
+        std::size_t selectionStart;
+        std::size_t selectionEnd;
+    } cases[] = {
+        {0, -1, 0, 6},   // all
+        {-1, 0, 6, 6},   // the selection dropped, the caret kept
+        {3, 100, 3, 6},  // past the end
+        {4, 4, 4, 4},    // the caret alone
+        {0, 0, 0, 0},
+    };
+    for (const auto& selection : cases) {
+        platform::SetEditSelection(&edit->window, selection.start, selection.end);
+        EXPECT_EQ(edit->selectionStart, selection.selectionStart) << selection.start;
+        EXPECT_EQ(edit->selectionEnd, selection.selectionEnd) << selection.start;
+    }
+    platform::SetEditSelection(&edit->window, 1, 3);
+    platform::WriteWindowText(&edit->window, "new");  // new text puts the caret at its start
+    EXPECT_EQ(edit->selectionStart, 0u);
+    EXPECT_EQ(edit->selectionEnd, 0u);
+}
+
 }  // namespace

@@ -17,9 +17,15 @@
 #include <string>
 #include <thread>
 
+#include "consent/consent_dialog.h"
+#include "consent/consent_settings.h"
 #include "platform/dialog.h"
 #include "platform/module.h"
 #include "platform/posix/dialogs/dialog_host.h"
+#include "registry/reg_key.h"
+#include "registry/registry_layout.h"
+#include "tests/support/program_registry.h"
+#include "ui/module_handles.h"
 #include "ui/resource_ids.h"
 
 namespace {
@@ -217,5 +223,44 @@ TEST_F(TerminalDialog, AKillingSignalStillPutsTheTerminalBack) {
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     ExpectTerminalAsBefore();
 }
+
+// The real consent dialog opens on its notice, on a first run and with either answer
+// preset: the box has the focus (its "> " mark and bold frame) and shows the notice's
+// first line at its top; Tab then leads on to the answers.
+class ConsentDialogOnTerminal : public TerminalDialog, public testing::WithParamInterface<int> {};
+
+TEST_P(ConsentDialogOnTerminal, OpensOnTheNoticesFirstLineWithTheFocus) {
+    ProgramRegistry registry;
+    if (GetParam() >= 0) {
+        RegKey referrals;
+        ASSERT_EQ(registry_layout::CreateReferralsKey(referrals), platform::kRegistrySuccess);
+        ASSERT_EQ(referrals.SetDword(registry_layout::kLastReaderTrackValue,
+                                     static_cast<std::uint32_t>(GetParam())),
+                  platform::kRegistrySuccess);
+    }
+    Start([] {
+        AppInstance = ResourceModule = platform::GetProgramModule();  // as the entry sets them
+        ConsentSettings.ConsentGiven = 7;
+        ShowConsentDialog();
+        return static_cast<DialogResult>(70 + ConsentSettings.ConsentGiven);
+    });
+    const std::size_t boxTop = screen_.find("> \x1b[1m┌");
+    ASSERT_NE(boxTop, std::string::npos) << "the notice does not have the focus";
+    const std::size_t firstRow = screen_.find("\r\n", boxTop) + 2;
+    const std::string row = screen_.substr(firstRow, screen_.find("\r\n", firstRow) - firstRow);
+    EXPECT_NE(row.find("│\x1b[0m Ce livre Web a été réalisé avec le logiciel"), std::string::npos)
+        << row;
+    EXPECT_NE(screen_.find(" 1-"), std::string::npos);  // the scroll position shows the top
+    Press("\t");                                        // from the notice to the first answer
+    Press(" ");
+    Press("\r");
+    const int status = Wait();
+    ASSERT_TRUE(status != -1 && WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 71);  // yes, chosen with the keys
+    ExpectTerminalAsBefore();
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstRunAndPresetAnswers, ConsentDialogOnTerminal,
+                         testing::Values(-1, 0, 1));
 
 }  // namespace

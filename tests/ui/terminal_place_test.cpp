@@ -47,15 +47,25 @@ TEST(TerminalPlace, ReadingOrderIsTopToBottomThenLeftToRight) {
 TEST(TerminalPlace, TheFirstFocusIsTheFirstEnabledTabStopElseTheFirstInReadingOrder) {
     std::vector<ControlState> controls = Dialog();
     dialogs::TerminalPlace place = dialogs::PlaceInReadingOrder(controls);
-    dialogs::PlaceInitialFocus(controls, &place);
+    dialogs::PlaceInitialFocus(controls, nullptr, &place);
     EXPECT_EQ(place.focus, 4);  // the disabled tab stop is passed over
     controls[1].enabled = true;
-    dialogs::PlaceInitialFocus(controls, &place);
+    dialogs::PlaceInitialFocus(controls, nullptr, &place);
     EXPECT_EQ(place.focus, 1);  // though it is the last in reading order
     for (ControlState& control : controls) control.enabled = false;
     place.focus = -1;
-    dialogs::PlaceInitialFocus(controls, &place);
+    dialogs::PlaceInitialFocus(controls, nullptr, &place);
     EXPECT_EQ(place.focus, -1);
+}
+
+TEST(TerminalPlace, TheFocusTheProcedureGaveIsKeptWhenTheControlTakesIt) {
+    std::vector<ControlState> controls = Dialog();
+    controls[1].enabled = true;
+    dialogs::TerminalPlace place = dialogs::PlaceInReadingOrder(controls);
+    dialogs::PlaceInitialFocus(controls, &controls[4], &place);
+    EXPECT_EQ(place.focus, 4);  // the text box, before the enabled tab stop
+    dialogs::PlaceInitialFocus(controls, &controls[0], &place);
+    EXPECT_EQ(place.focus, 1);  // a static takes no focus: the first tab stop instead
 }
 
 TEST(TerminalPlace, TheFocusMovesRoundTheControlsThatTakeIt) {

@@ -6,6 +6,10 @@
 #   wine-environment.sh run STATE PROGRAM [ARGUMENTS...]   run a Windows program there
 #   wine-environment.sh stop STATE     stop what start started
 #
+# Wine's Windows language follows the host's locale: a state started in another language
+# (WEBBOOK_WINE_LOCALE=ja_JP.UTF-8) needs a folder of its own, and every run in it the
+# same WEBBOOK_WINE_LOCALE.
+#
 # Background processes are started with their output on /dev/null and in their own
 # session: one that kept the runner's stdout open would make ctest wait forever.
 set -euo pipefail
@@ -25,8 +29,11 @@ prefix="$state/prefix"
 wine_environment() {
   export WINEPREFIX="$prefix"
   export WINEDEBUG=-all
-  # No Mono or Gecko installer prompts in a test prefix.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No Mono or Gecko installer prompts in a test prefix, and no menu builder: it would
+  # copy every shortcut a test makes into the user's own menus and icons
+  # (~/.local/share), outside the test's folders. A test that sets its own overrides
+  # keeps these in front of them.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
   export WINEARCH=win64
 }
 
@@ -39,6 +46,20 @@ require_tool() {
     echo "wine-environment: '$1' is missing; install it with: apt-get install -y $2" >&2
     exit 1
   fi
+}
+
+# Wine takes its Windows language from the host's locale. WEBBOOK_WINE_LOCALE names one
+# for the state; a locale that is not there would silently give the default language.
+use_requested_locale() {
+  local name=${WEBBOOK_WINE_LOCALE:-}
+  [ -n "$name" ] || return 0
+  local wanted
+  wanted=$(echo "$name" | tr 'A-Z' 'a-z' | sed 's/utf-8$/utf8/')
+  if ! locale -a 2>/dev/null | tr 'A-Z' 'a-z' | grep -qx "$wanted"; then
+    echo "wine-environment: the locale $name is missing; run scripts/ensure-packages.sh" >&2
+    exit 1
+  fi
+  export LANG="$name" LC_ALL="$name"
 }
 
 start() {
@@ -113,6 +134,7 @@ run() {
   exec wine "$@"
 }
 
+use_requested_locale
 case $action in
   start) start ;;
   stop) stop_quietly ;;

@@ -65,6 +65,14 @@ void EnableWindowInput(WindowHandle window, bool enable) {
     if (DialogHost* host = DialogHost::Owner(window)) host->SetEnabled(window, enable);
 }
 
+void SetKeyboardFocus(WindowHandle window) {
+    if (DialogHost* host = DialogHost::Owner(window)) host->SetFocus(window);
+}
+
+void SetEditSelection(WindowHandle edit, int start, int end) {
+    if (DialogHost* host = DialogHost::Owner(edit)) host->SetSelection(edit, start, end);
+}
+
 int ReadWindowText(WindowHandle window, char* buffer, int bufferSize) {
     DialogHost* host = DialogHost::Owner(window);
     const std::string text = host == nullptr ? std::string() : host->WindowText(window);

@@ -1,5 +1,6 @@
 #include "platform/posix/dialogs/dialog_host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -133,8 +134,19 @@ void DialogHost::Initialise(std::intptr_t initParam) {
             break;
         }
     }
-    procedure_(&window_, kInitDialogMessage, reinterpret_cast<std::uintptr_t>(firstTabStop),
-               initParam);
+    const DialogResult setDefaultFocus = procedure_(
+        &window_, kInitDialogMessage, reinterpret_cast<std::uintptr_t>(firstTabStop), initParam);
+    if (setDefaultFocus == 0) return;
+    for (const ControlState& control : controls_) {
+        if ((control.style & styles::kTabStopStyle) != 0 && control.enabled) {
+            focus_ = control.window.controlIndex;
+            return;
+        }
+    }
+}
+
+const ControlState* DialogHost::Focus() const {
+    return focus_ < 0 ? nullptr : &controls_[static_cast<std::size_t>(focus_)];
 }
 
 void DialogHost::End(DialogResult result) {
@@ -238,9 +250,34 @@ std::string DialogHost::WindowText(WindowHandle window) {
 void DialogHost::SetWindowText(WindowHandle window, const std::string& text) {
     if (ControlState* control = ControlOf(window)) {
         control->text = text;
+        // New text puts an edit's caret at its start.
+        control->selectionStart = 0;
+        control->selectionEnd = 0;
     } else if (IsDialog(window)) {
         title_ = text;
     }
+}
+
+void DialogHost::SetFocus(WindowHandle window) {
+    if (ControlState* control = ControlOf(window)) focus_ = control->window.controlIndex;
+}
+
+// As an edit control takes EM_SETSEL: -1 as start keeps the caret and drops the selection,
+// a negative end or one past the text is the text's end, and the ends may come in either
+// order.
+void DialogHost::SetSelection(WindowHandle edit, int start, int end) {
+    ControlState* control = ControlOf(edit);
+    if (control == nullptr || control->kind != ControlKind::Edit) return;
+    const std::size_t length = control->text.size();
+    if (start == -1) {
+        control->selectionStart = control->selectionEnd;
+        return;
+    }
+    const auto within = [length](int position) {
+        return position < 0 ? length : std::min(static_cast<std::size_t>(position), length);
+    };
+    control->selectionStart = std::min(within(start), within(end));
+    control->selectionEnd = std::max(within(start), within(end));
 }
 
 WindowRectangle DialogHost::ScreenRectangle(WindowHandle window) {

@@ -49,6 +49,9 @@ struct ControlState {
     std::string text;
     bool enabled;
     unsigned checkState = 0;
+    // An edit's selection in bytes of its text; equal ends are the caret alone.
+    std::size_t selectionStart = 0;
+    std::size_t selectionEnd = 0;
     WindowRectangle bounds;  // in pixels, relative to the dialog's client area
     WindowObject window;
 };
@@ -74,8 +77,14 @@ public:
     int TemplateId() const { return templateId_; }
     WindowHandle Handle() { return &window_; }
 
-    // WM_INITDIALOG, with initParam as its lParam.
+    // WM_INITDIALOG, with initParam as its lParam. A procedure that returns non-zero asks
+    // the dialog manager to focus the first enabled tab stop; one that returns 0 keeps the
+    // focus it set itself, if any.
     void Initialise(std::intptr_t initParam);
+
+    // The control with the keyboard focus, as the procedure or the dialog manager gave it
+    // at initialisation; nullptr for none. A view that moves the focus keeps its own.
+    const ControlState* Focus() const;
 
     bool Ended() const { return ended_; }
     DialogResult Result() const { return result_; }
@@ -102,6 +111,8 @@ public:
     void SetCheckState(ControlState* control, unsigned state);
     std::string WindowText(WindowHandle window);
     void SetWindowText(WindowHandle window, const std::string& text);
+    void SetFocus(WindowHandle window);
+    void SetSelection(WindowHandle edit, int start, int end);
     WindowRectangle ScreenRectangle(WindowHandle window);
     void Move(WindowHandle window, const WindowRectangle& rectangle);
 
@@ -116,6 +127,7 @@ private:
     WindowRectangle rectangle_;  // the whole window, in screen pixels
     std::vector<ControlState> controls_;
     WindowObject window_;
+    int focus_ = -1;  // control index
     bool ended_ = false;
     DialogResult result_ = 0;
 };

@@ -48,7 +48,7 @@ public:
         TerminalSession session;
         if (!session.Active()) return Fail("the terminal cannot be set up");
         host_->Initialise(initParam);
-        PlaceInitialFocus(Controls(), &place_);
+        PlaceInitialFocus(Controls(), host_->Focus(), &place_);
         while (!host_->Ended()) {
             Draw();
             const TerminalKey key = ReadTerminalKey(STDIN_FILENO);

@@ -47,7 +47,12 @@ TerminalPlace PlaceInReadingOrder(const std::vector<ControlState>& controls) {
     return place;
 }
 
-void PlaceInitialFocus(const std::vector<ControlState>& controls, TerminalPlace* place) {
+void PlaceInitialFocus(const std::vector<ControlState>& controls, const ControlState* given,
+                       TerminalPlace* place) {
+    if (given != nullptr && TakesFocus(*given)) {
+        place->focus = static_cast<int>(given - controls.data());
+        return;
+    }
     const auto tabStop = std::find_if(controls.begin(), controls.end(), TakesFocusAsTabStop);
     if (tabStop != controls.end()) {
         place->focus = static_cast<int>(tabStop - controls.begin());

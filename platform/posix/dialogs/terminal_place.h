@@ -21,9 +21,11 @@ struct TerminalPlace {
 // yet, every text scrolled to its top.
 TerminalPlace PlaceInReadingOrder(const std::vector<ControlState>& controls);
 
-// The dialog manager's first choice, the first enabled tab stop; else the first control
-// in reading order that takes the focus at all.
-void PlaceInitialFocus(const std::vector<ControlState>& controls, TerminalPlace* place);
+// The control that the dialog procedure gave the focus (one of controls, or nullptr) when
+// it takes the focus; else the dialog manager's first choice, the first enabled tab stop;
+// else the first control in reading order that takes the focus at all.
+void PlaceInitialFocus(const std::vector<ControlState>& controls, const ControlState* given,
+                       TerminalPlace* place);
 
 // To the next control that takes the focus, forward (1) or back (-1) in reading order,
 // round the end.

@@ -38,6 +38,29 @@ bool ReadSequence(std::string_view text, std::size_t* position, char32_t* codePo
     return true;
 }
 
+// How many bytes of a malformed sequence at text[position] one U+FFFD stands for: the
+// lead byte and each continuation byte a well-formed sequence could have had next.
+std::size_t MalformedPartLength(std::string_view text, std::size_t position) {
+    const auto lead = static_cast<unsigned char>(text[position]);
+    const std::size_t length = SequenceLength(lead);
+    std::size_t part = 1;
+    for (; part < length && position + part < text.size(); ++part) {
+        const auto next = static_cast<unsigned char>(text[position + part]);
+        // The second byte also keeps out overlong forms, surrogates and code points
+        // beyond the largest.
+        unsigned char lowest = 0x80;
+        unsigned char highest = 0xBF;
+        if (part == 1) {
+            if (lead == 0xE0) lowest = 0xA0;
+            if (lead == 0xED) highest = 0x9F;
+            if (lead == 0xF0) lowest = 0x90;
+            if (lead == 0xF4) highest = 0x8F;
+        }
+        if (next < lowest || next > highest) break;
+    }
+    return part;
+}
+
 // A surrogate code point is written in the three-byte form of its value.
 void AppendUtf8(char32_t codePoint, std::string* text) {
     if (codePoint < 0x80) {
@@ -82,6 +105,22 @@ bool Utf8ToUtf16(std::string_view text, LoneSurrogates surrogates, std::u16strin
         AppendUtf16(codePoint, units);
     }
     return true;
+}
+
+std::u16string Utf8ToUtf16Replacing(std::string_view text) {
+    std::u16string units;
+    units.reserve(text.size());
+    for (std::size_t position = 0; position < text.size();) {
+        char32_t codePoint = 0;
+        const std::size_t start = position;
+        if (ReadSequence(text, &position, &codePoint) && !IsSurrogate(codePoint)) {
+            AppendUtf16(codePoint, &units);
+        } else {
+            position = start + MalformedPartLength(text, start);
+            units.push_back(u'\uFFFD');
+        }
+    }
+    return units;
 }
 
 bool Utf16ToUtf8(std::u16string_view units, LoneSurrogates surrogates, std::string* text) {

@@ -24,6 +24,11 @@ enum class LoneSurrogates {
 // form, a code point beyond U+10FFFF, or a surrogate's three-byte form that is refused.
 bool Utf8ToUtf16(std::string_view text, LoneSurrogates surrogates, std::u16string* units);
 
+// UTF-8 to UTF-16 that always succeeds: each maximal part of a malformed sequence (a
+// surrogate's three-byte form included) becomes one U+FFFD, the practice Unicode
+// recommends and browsers follow.
+std::u16string Utf8ToUtf16Replacing(std::string_view text);
+
 // UTF-16 to UTF-8. False, leaving text empty, for a lone surrogate that is refused.
 bool Utf16ToUtf8(std::u16string_view units, LoneSurrogates surrogates, std::string* text);
 

@@ -27,9 +27,12 @@ void SetDefaultValue(const char* keyPath, const std::string& text) {
 
 }  // namespace
 
-void RegisterOpener(const std::string& programPath) {
+void RegisterOpener(const std::string& programPath, const std::string& recordPath,
+                    const std::string& watchedShortcut) {
     SetDefaultValue(RecordingOpener::kRecordedExtension, kRecordedClass);
-    SetDefaultValue(kOpenCommandKey, "\"" + programPath + "\" \"%1\"");
+    std::string command = "\"" + programPath + "\" --record \"" + recordPath + "\"";
+    if (!watchedShortcut.empty()) command += " --shortcut \"" + watchedShortcut + "\"";
+    SetDefaultValue(kOpenCommandKey, command + " \"%1\"");
 }
 
 void UnregisterOpener() {

@@ -214,6 +214,29 @@ DialogUnitRectangle ToDialogUnits(const RECT& pixels, const DialogBaseUnits& bas
                                MulDiv(pixels.bottom - pixels.top, 8, baseUnits.vertical)};
 }
 
+std::optional<EditView> ReadEditView(HWND dialog, int controlId) {
+    HWND edit = GetDlgItem(dialog, controlId);
+    if (edit == nullptr || ClassName(edit) != "EDIT") return std::nullopt;
+    // Pointers cannot cross to another process: without them, the selection comes back in
+    // the result's two halves, which hold any text shorter than 64 K characters.
+    LRESULT selection = 0;
+    EditView view;
+    if (!Send(edit, EM_GETSEL, 0, 0, &selection) ||
+        !Send(edit, EM_GETFIRSTVISIBLELINE, 0, 0, &view.firstVisibleLine)) {
+        return std::nullopt;
+    }
+    view.selectionStart = LOWORD(selection);
+    view.selectionEnd = HIWORD(selection);
+    return view;
+}
+
+HWND FocusedWindow(HWND dialog) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
 std::string Click(HWND dialog, int controlId) {
     HWND control = GetDlgItem(dialog, controlId);
     if (control == nullptr) return NoControl(controlId);

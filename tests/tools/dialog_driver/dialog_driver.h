@@ -72,6 +72,20 @@ struct DialogUnitRectangle {
 
 DialogUnitRectangle ToDialogUnits(const RECT& pixels, const DialogBaseUnits& baseUnits);
 
+// How an edit stands before a reader: its selection (EM_GETSEL, in characters) and the
+// first line it shows (EM_GETFIRSTVISIBLELINE). Nothing when the dialog has no such edit
+// or does not answer.
+struct EditView {
+    DWORD selectionStart = 0;
+    DWORD selectionEnd = 0;
+    LRESULT firstVisibleLine = 0;
+};
+std::optional<EditView> ReadEditView(HWND dialog, int controlId);
+
+// The window that holds the keyboard focus in the dialog's thread (GetGUIThreadInfo), or
+// nullptr when none does.
+HWND FocusedWindow(HWND dialog);
+
 // Each action returns what kept it from reaching the dialog; empty when it got there.
 // As with a person's mouse, clicking a disabled or hidden control does nothing, and so
 // does typing into a disabled edit: that is no problem.

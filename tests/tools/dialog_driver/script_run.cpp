@@ -79,6 +79,10 @@ StartedProgram StartProgram(const std::wstring& programPath, const std::wstring&
     return started;
 }
 
+EndedAtExit::~EndedAtExit() {
+    if (!HasEnded(process_)) EndProgram(process_);
+}
+
 DialogRun RunProgramWithDialogScript(const std::wstring& programPath, const std::wstring& arguments,
                                      const std::string& script, const ScriptRunTimeouts& timeouts) {
     DialogRun run;

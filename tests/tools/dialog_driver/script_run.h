@@ -19,6 +19,18 @@ struct StartedProgram {
 // Starts the program with the command line `"PROGRAM" ARGUMENTS`, as a user would.
 StartedProgram StartProgram(const std::wstring& programPath, const std::wstring& arguments);
 
+// Ends a started program should the test stop while its dialog is still open.
+class EndedAtExit {
+public:
+    explicit EndedAtExit(HANDLE process) : process_(process) {}
+    ~EndedAtExit();
+    EndedAtExit(const EndedAtExit&) = delete;
+    EndedAtExit& operator=(const EndedAtExit&) = delete;
+
+private:
+    HANDLE process_;
+};
+
 struct ScriptRunTimeouts {
     std::chrono::milliseconds dialogShows{60000};
     std::chrono::milliseconds dialogCloses{5000};  // after the last action

@@ -1,0 +1,101 @@
+// Names that Windows reads as devices ("con.txt", "aux.livre"), given as the open
+// shortcut's name, typed as the desktop shortcut's, or as the reader script's and the
+// import marker's: the setup run gives up that one step at once and does every other.
+// The same rule on both platforms, so a book behaves alike everywhere.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/dialog_run.h"
+#include "tests/support/program_registry.h"
+#include "tests/support/recording_opener.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/test_desktop.h"
+
+namespace {
+
+const std::string kTargetName = std::string("livre") + RecordingOpener::kRecordedExtension;
+
+struct DeviceNameCase {
+    const char* label;
+    const char* openShortcutName;
+    const char* readerScriptName;
+    const char* markerName;
+    const char* script;
+    std::vector<std::string> installed;  // besides the book's start file
+    std::vector<std::string> onTheDesktop;
+};
+
+TEST(SetupRunWithDeviceNames, GivesUpThatStepAtOnceAndDoesTheOthers) {
+    const DeviceNameCase cases[] = {
+        {"open shortcut con.txt",
+         "con.txt",
+         "lecteur.js",
+         "import.7xe",
+         "click 1",
+         {"import.7xe", "lecteur.js"},
+         {"Mon livre.lnk"}},
+        {"open shortcut aux.livre",
+         "aux.livre",
+         "lecteur.js",
+         "import.7xe",
+         "click 1",
+         {"import.7xe", "lecteur.js"},
+         {"Mon livre.lnk"}},
+        {"desktop name aux.livre typed",
+         "Ouvrir",
+         "lecteur.js",
+         "import.7xe",
+         "text 1005 \"aux.livre\"; click 1",
+         {"Ouvrir.lnk", "import.7xe", "lecteur.js"},
+         {}},
+        {"desktop name con.txt typed",
+         "Ouvrir",
+         "lecteur.js",
+         "import.7xe",
+         "text 1005 \"con.txt\"; click 1",
+         {"Ouvrir.lnk", "import.7xe", "lecteur.js"},
+         {}},
+        {"reader script and marker",
+         "Ouvrir",
+         "con.txt",
+         "aux.livre",
+         "click 1",
+         {"Ouvrir.lnk"},
+         {"Mon livre.lnk"}},
+    };
+    for (const DeviceNameCase& row : cases) {
+        SCOPED_TRACE(row.label);
+        ProgramRegistry registry;
+        TestDesktop desktop({"Mon livre", "aux.livre", "con.txt"});
+        RecordingOpener opener;
+        TemporaryFolder install;
+        WriteTextFile(install.File(kTargetName), "<html></html>\n");
+
+        const auto start = std::chrono::steady_clock::now();
+        const DialogRun run = RunProgramWithDialog(
+            {"-mode", "2", "-installdirectory", install.path().string(), "-targetfilepath",
+             kTargetName, "-openshortcutname", row.openShortcutName, "-readerJSpath",
+             row.readerScriptName, "-importtoliradofilename", row.markerName,
+             "-desktopshortcutname", "Mon livre"},
+            row.script);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_EQ(run.exitCode, 1);
+        ASSERT_FALSE(run.snapshots.empty()) << run.errors;
+
+        std::vector<std::string> installed = row.installed;
+        installed.push_back(kTargetName);
+        std::sort(installed.begin(), installed.end());
+        EXPECT_EQ(FileNames(install.path()), installed);
+        EXPECT_EQ(desktop.Shortcuts(), row.onTheDesktop);
+        const std::optional<RecordingOpener::Record> opened = opener.WaitForRecord();
+        ASSERT_TRUE(opened.has_value());
+        EXPECT_EQ(opened->argument, install.File(kTargetName));
+    }
+}
+
+}  // namespace
