@@ -94,8 +94,7 @@ bool ShortcutName(const char* name, const ShortcutKind& kind, ShortcutText* shor
 // text, or no free name. Other failures of a save are said by the platform.
 HResult Refused(HResult status, const std::string& shortcut, const char* what) {
     if (status == kPathTooLong) {
-        platform::ReportRefusal("shortcut " + shortcut + " not made: " + what +
-                                " is longer than " +
+        platform::ReportRefusal("shortcut " + shortcut + " not made: " + what + " is longer than " +
                                 std::to_string(platform::kShellPathSize - 1) + " characters");
     } else if (status == kPathNotConvertible) {
         platform::ReportRefusal("shortcut " + shortcut + " not made: " + what +

@@ -61,7 +61,8 @@ NamedMutexHandle OpenNamedMutex(const char* name) {
     const std::string path = folder + "/" + name + ".lock";
     auto* mutex = new NamedMutexObject;
     const int error = posix_files::OpenFile(
-        path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600, &mutex->file);
+        path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600,
+        &mutex->file);
     if (error != 0) {
         Report(path, std::strerror(error));
         delete mutex;

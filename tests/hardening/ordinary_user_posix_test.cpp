@@ -87,7 +87,7 @@ protected:
     }
 
     std::vector<std::string> Consent(std::vector<std::string> more = {}) const {
-        std::vector<std::string> arguments = {"-mode", "1", "-autorunbookid", "livre",
+        std::vector<std::string> arguments = {"-mode",         "1",     "-autorunbookid", "livre",
                                               "-authoruserid", "auteur"};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return arguments;
@@ -96,12 +96,20 @@ protected:
         return SetupIn(folders_.install, std::move(more));
     }
     std::vector<std::string> SetupIn(const fs::path& install, std::vector<std::string> more) const {
-        std::vector<std::string> arguments = {"-mode", "2", "-autorunbookid", "livre",
-                                              "-installdirectory", install.string(),
-                                              "-targetfilepath", "index.html",
-                                              "-readerJSpath", "lecteur.js",
-                                              "-importtoliradofilename", "import.7xe",
-                                              "-rtpfilename", RunReport().string()};
+        std::vector<std::string> arguments = {"-mode",
+                                              "2",
+                                              "-autorunbookid",
+                                              "livre",
+                                              "-installdirectory",
+                                              install.string(),
+                                              "-targetfilepath",
+                                              "index.html",
+                                              "-readerJSpath",
+                                              "lecteur.js",
+                                              "-importtoliradofilename",
+                                              "import.7xe",
+                                              "-rtpfilename",
+                                              RunReport().string()};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return arguments;
     }
@@ -134,17 +142,16 @@ struct PreparedFileCase {
 
 void PrintTo(const PreparedFileCase& row, std::ostream* output) { *output << row.name; }
 
-class PreparedFile : public OrdinaryUserRun, public testing::WithParamInterface<PreparedFileCase> {
-};
+class PreparedFile : public OrdinaryUserRun,
+                     public testing::WithParamInterface<PreparedFileCase> {};
 
 TEST_P(PreparedFile, IsLeftWhenTheUserMayNotWriteItAndKeepsItsModeWhenRewritten) {
     const PreparedFileCase& row = GetParam();
     if (row.anotherUsers && !OrdinaryUser::TestsRunAsRoot()) {
         GTEST_SKIP() << "another user's file needs root to make";
     }
-    const fs::path file = std::string(row.file) == "rapport.ini"
-                              ? RunReport()
-                              : folders_.install / row.file;
+    const fs::path file =
+        std::string(row.file) == "rapport.ini" ? RunReport() : folders_.install / row.file;
     MakeFile(file, "[ADRTP]\r\nExitCode=7\r\n", row.mode, row.anotherUsers);
     const FileState before = StateOf(file);
 
@@ -158,8 +165,7 @@ TEST_P(PreparedFile, IsLeftWhenTheUserMayNotWriteItAndKeepsItsModeWhenRewritten)
     } else {
         EXPECT_EQ(after.bytes, before.bytes);
         EXPECT_EQ(after.status.st_ino, before.status.st_ino) << "replaced";
-        EXPECT_NE(errors_.find(file.string() + " cannot be written"), std::string::npos)
-            << errors_;
+        EXPECT_NE(errors_.find(file.string() + " cannot be written"), std::string::npos) << errors_;
     }
 }
 
@@ -240,8 +246,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FifoCase{"UserHive", "registry/HKEY_CURRENT_USER.reg", false, {}, false},
         FifoCase{"ClassesHive", "registry/HKEY_CLASSES_ROOT.reg", true, {}, false},
-        FifoCase{"ParametersFile", "parametres.ini", false,
-                 {"-parametersfilepath", "@/parametres.ini"}, false},
+        FifoCase{"ParametersFile",
+                 "parametres.ini",
+                 false,
+                 {"-parametersfilepath", "@/parametres.ini"},
+                 false},
         FifoCase{"RunReport", "rapport.ini", false, {"-rtpfilename", "@/rapport.ini"}, false},
         FifoCase{"ReaderScript", "install/lecteur.js", true, {}, false},
         FifoCase{"UserDirsFile", "config/user-dirs.dirs", true, {}, true}),
@@ -276,8 +285,8 @@ TEST_P(HeldLock, EndsTheRunAloudAndLosesNothing) {
     const std::string before = *row.guarded != '\0' ? ReadBytes(guarded) : std::string();
 
     // Values unlike the first runs', so that a change would show.
-    const int exitCode = Run(row.setup ? Setup({"-autorunbookid", "autre"})
-                                       : Consent({"-authoruserid", "nouvel"}));
+    const int exitCode =
+        Run(row.setup ? Setup({"-autorunbookid", "autre"}) : Consent({"-authoruserid", "nouvel"}));
     close(holder);
 
     EXPECT_EQ(exitCode, 1) << errors_;
@@ -291,24 +300,25 @@ TEST_P(HeldLock, EndsTheRunAloudAndLosesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locks, HeldLock,
-    testing::Values(
-        HeldLockCase{"HiveLock", "registry/HKEY_CURRENT_USER.reg.lock",
-                     "registry/HKEY_CURRENT_USER.reg", false, "held its lock for 10 seconds"},
-        HeldLockCase{"HiveTemporary", "registry/.HKEY_CURRENT_USER.reg.webbook-new",
-                     "registry/HKEY_CURRENT_USER.reg", false, "held its lock for 10 seconds"},
-        HeldLockCase{"ReaderScriptTemporary", "install/.lecteur.js.webbook-new",
-                     "install/lecteur.js", true, "held its lock for 10 seconds"},
-        HeldLockCase{"ConsentLock", "registry/webbook-autorun-consent-record.lock", "", false,
-                     "not had within 10 seconds"}),
+    testing::Values(HeldLockCase{"HiveLock", "registry/HKEY_CURRENT_USER.reg.lock",
+                                 "registry/HKEY_CURRENT_USER.reg", false,
+                                 "held its lock for 10 seconds"},
+                    HeldLockCase{"HiveTemporary", "registry/.HKEY_CURRENT_USER.reg.webbook-new",
+                                 "registry/HKEY_CURRENT_USER.reg", false,
+                                 "held its lock for 10 seconds"},
+                    HeldLockCase{"ReaderScriptTemporary", "install/.lecteur.js.webbook-new",
+                                 "install/lecteur.js", true, "held its lock for 10 seconds"},
+                    HeldLockCase{"ConsentLock", "registry/webbook-autorun-consent-record.lock", "",
+                                 false, "not had within 10 seconds"}),
     [](const testing::TestParamInfo<HeldLockCase>& row) { return row.param.name; });
 
 // Symbolic links: a lock file is never made through one; a hive reached through one is
 // changed where it is, and the link stays.
 struct LinkCase {
     const char* name;
-    const char* link;        // below the registry folder
-    bool targetExists;       // a hive at the target, or nothing (a dangling link)
-    const char* said;        // empty: nothing to say
+    const char* link;   // below the registry folder
+    bool targetExists;  // a hive at the target, or nothing (a dangling link)
+    const char* said;   // empty: nothing to say
 };
 
 void PrintTo(const LinkCase& row, std::ostream* output) { *output << row.name; }
@@ -378,12 +388,12 @@ TEST_P(SkippedShortcut, IsSaidAndLeavesNoShortcut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shortcuts, SkippedShortcut,
-    testing::Values(
-        SkippedShortcutCase{"PathsTooLong", "install",
-                            {"-openshortcutname", std::string(250, 'o'), "-desktopshortcutname",
-                             std::string(250, 'd')},
-                            "not made: its path is longer than 259 characters"},
-        SkippedShortcutCase{"InstallFolderNotUtf8", "livre\xff", {}, "not valid text"}),
+    testing::Values(SkippedShortcutCase{"PathsTooLong",
+                                        "install",
+                                        {"-openshortcutname", std::string(250, 'o'),
+                                         "-desktopshortcutname", std::string(250, 'd')},
+                                        "not made: its path is longer than 259 characters"},
+                    SkippedShortcutCase{"InstallFolderNotUtf8", "livre\xff", {}, "not valid text"}),
     [](const testing::TestParamInfo<SkippedShortcutCase>& row) { return row.param.name; });
 
 }  // namespace

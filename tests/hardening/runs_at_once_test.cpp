@@ -78,9 +78,16 @@ void RunAtOnce(const std::vector<std::string>& books, const std::vector<bool>& a
     for (std::size_t index = 0; index < books.size(); ++index) {
         runs.emplace_back([&, index] {
             std::string errors;
-            const std::vector<std::string> arguments = {
-                "-mode", "1", "-autorunbookid", books[index], "-authoruserid", "auteur",
-                "-authorliradosku", "SKU", "-authorpartnerid", "P"};
+            const std::vector<std::string> arguments = {"-mode",
+                                                        "1",
+                                                        "-autorunbookid",
+                                                        books[index],
+                                                        "-authoruserid",
+                                                        "auteur",
+                                                        "-authorliradosku",
+                                                        "SKU",
+                                                        "-authorpartnerid",
+                                                        "P"};
             std::vector<std::string> variables = more;
             variables.push_back(std::string("WEBBOOK_DIALOGS=click ") +
                                 (accepts[index] ? "1001" : "1002") + "; click 1");

@@ -165,8 +165,8 @@ int ReadWholeFile(const std::string& path, WholeFile* read) {
 std::string FileErrorText(int error) {
     if (error == EISDIR) return "not a regular file";
     if (error == ETIMEDOUT) {
-        return "another process held its lock for " +
-               std::to_string(kLockWait.count() / 1000) + " seconds";
+        return "another process held its lock for " + std::to_string(kLockWait.count() / 1000) +
+               " seconds";
     }
     return std::strerror(error);
 }

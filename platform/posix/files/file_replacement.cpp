@@ -37,8 +37,8 @@ bool StillNamedBy(int descriptor, const std::string& path) {
 // when nobody holds it. 0 when the caller may try to create the temporary again.
 int RemoveLeftover(const std::string& temporaryPath) {
     FileDescriptor file;
-    int error = OpenFile(temporaryPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0,
-                         &file);
+    int error = OpenFile(temporaryPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                         0, &file);
     if (error != 0) return error == ENOENT ? 0 : error;
     struct stat status;
     if (fstat(file.get(), &status) != 0) return errno;

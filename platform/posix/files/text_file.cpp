@@ -25,8 +25,8 @@ bool WriteTextModeFile(const char* path, const char* text, std::size_t length) {
     posix_files::FileReplacement replacement(posixPath, 0666);
     const int error = replacement.error() != 0 ? replacement.error() : replacement.Commit(bytes);
     if (error == 0) return true;
-    posix_status::Diagnose("file " + posixPath + " cannot be written: " +
-                           posix_files::FileErrorText(error));
+    posix_status::Diagnose("file " + posixPath +
+                           " cannot be written: " + posix_files::FileErrorText(error));
     return false;
 }
 

@@ -93,14 +93,14 @@ void ReportUnreadable(const std::string& path, int error) {
         const std::lock_guard<std::mutex> lock(reportedMutex);
         if (!reported.insert(path).second) return;
     }
-    posix_status::Diagnose("file " + path + " cannot be read (" + posix_files::FileErrorText(error) +
-                           "); it reads as empty");
+    posix_status::Diagnose("file " + path + " cannot be read (" +
+                           posix_files::FileErrorText(error) + "); it reads as empty");
 }
 
 // Says why a write leaves the file as it was.
 SystemError ReportUnwritable(const std::string& path, int error) {
-    posix_status::Diagnose("file " + path + " cannot be written: " +
-                           posix_files::FileErrorText(error));
+    posix_status::Diagnose("file " + path +
+                           " cannot be written: " + posix_files::FileErrorText(error));
     return posix_status::SystemErrorForErrno(error);
 }
 

@@ -75,8 +75,8 @@ pid_t OrdinaryUser::Start(const std::vector<std::string>& arguments,
                           const std::string& errorsPath) {
     if (!TestsRunAsRoot()) return StartProgramProcess(arguments, variables, errorsPath);
     static const ProgramCopy program;
-    return StartCommandProcess({"/usr/bin/setpriv", "--reuid=" + std::to_string(Id()),
-                                "--regid=" + std::to_string(GroupId()), "--clear-groups", "--",
-                                program.path()},
-                               arguments, variables, errorsPath);
+    return StartCommandProcess(
+        {"/usr/bin/setpriv", "--reuid=" + std::to_string(Id()),
+         "--regid=" + std::to_string(GroupId()), "--clear-groups", "--", program.path()},
+        arguments, variables, errorsPath);
 }
