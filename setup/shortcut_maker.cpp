@@ -5,6 +5,7 @@
 
 #include "common/fixed_text.h"
 #include "common/reserved_device_name.h"
+#include "platform/diagnostics.h"
 #include "platform/file_system.h"
 #include "platform/resources.h"
 #include "platform/shell_folders.h"
@@ -89,6 +90,23 @@ bool ShortcutName(const char* name, const ShortcutKind& kind, ShortcutText* shor
     return shortcutName->Assign(loaded);
 }
 
+// Says why no shortcut was made, where no one else says it: a path too long or not valid
+// text, or no free name. Other failures of a save are said by the platform.
+HResult Refused(HResult status, const std::string& shortcut, const char* what) {
+    if (status == kPathTooLong) {
+        platform::ReportRefusal("shortcut " + shortcut + " not made: " + what + " is longer than " +
+                                std::to_string(platform::kShellPathSize - 1) + " characters");
+    } else if (status == kPathNotConvertible) {
+        platform::ReportRefusal("shortcut " + shortcut + " not made: " + what +
+                                " is not valid text");
+    } else if (status == kNoFreeShortcutName) {
+        platform::ReportRefusal("shortcut " + shortcut + " not made: the first " +
+                                std::to_string(kMostShortcutCandidates) +
+                                " names of its kind are taken");
+    }
+    return status;
+}
+
 HResult MakeShortcut(const char* folder, const char* targetPath, const char* name,
                      const char* iconPath, const ShortcutKind& kind) {
     platform::ComPointer<platform::ShellLink> link;
@@ -100,11 +118,20 @@ HResult MakeShortcut(const char* folder, const char* targetPath, const char* nam
     status = link->QueryInterface(platform::kPersistFileInterfaceId, file.Receive());
     if (platform::Failed(status)) return status;
 
-    link->SetPath(targetPath);
-    if (*iconPath != '\0') link->SetIconLocation(iconPath, 0);
     ShortcutText shortcutName;
-    if (!ShortcutName(name, kind, &shortcutName)) return kPathTooLong;
-    return SaveUnderFreeName(*file.get(), folder, shortcutName.c_str());
+    if (!ShortcutName(name, kind, &shortcutName)) {
+        return Refused(kPathTooLong, std::string(folder) + '\\' + name, "its name");
+    }
+    const std::string shortcut = std::string(folder) + '\\' + shortcutName.c_str();
+    // Never a shortcut that leads nowhere.
+    if (platform::Failed(link->SetPath(targetPath))) {
+        platform::ReportRefusal("shortcut " + shortcut + " not made: its target " + targetPath +
+                                " is too long or not valid text");
+        return kPathNotConvertible;
+    }
+    if (*iconPath != '\0') link->SetIconLocation(iconPath, 0);
+    return Refused(SaveUnderFreeName(*file.get(), folder, shortcutName.c_str()), shortcut,
+                   "its path");
 }
 
 // The current user's desktop folder. On failure, status is the lookup's own, or 0 when

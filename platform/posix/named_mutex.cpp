@@ -12,11 +12,13 @@
 #include <thread>
 
 #include "platform/posix/files/file_io.h"
+#include "platform/posix/registry/registry_folder.h"
 #include "platform/posix/status/system_status.h"
 
-// A named mutex is a lock file in a folder of the user's own, the runtime folder of the
-// session ($XDG_RUNTIME_DIR) or else /tmp/webbook-autorun-<uid>, held with flock: the
-// system releases it when its holder ends, however it ends.
+// A named mutex is a lock file in the user's private registry folder, beside the hives it
+// guards, held with flock: the system releases it when its holder ends, however it ends.
+// A shared folder such as /tmp would let another user make the name first and so hold
+// or refuse the lock.
 namespace platform {
 
 struct NamedMutexObject {
@@ -29,22 +31,17 @@ void Report(const std::string& what, const char* reason) {
     posix_status::Diagnose("lock " + what + " cannot be used: " + reason);
 }
 
-// The folder, made if needed; refused unless it is a real folder of this user that no one
+// The folder, made if needed; refused unless it is a folder of this user that no one
 // else may write, since another user could otherwise hold or replace the lock.
 bool SessionFolder(std::string* folder) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/') {
-        *folder = runtime;
-    } else {
-        *folder = "/tmp/webbook-autorun-" + std::to_string(getuid());
-        const int error = posix_files::MakeFolders(*folder, 0700);
-        if (error != 0) {
-            Report(*folder, std::strerror(error));
-            return false;
-        }
+    if (!posix_registry::RegistryFolder(folder)) return false;
+    const int error = posix_files::MakeFolders(*folder, 0700);
+    if (error != 0) {
+        Report(*folder, std::strerror(error));
+        return false;
     }
     struct stat status;
-    if (lstat(folder->c_str(), &status) != 0) {
+    if (stat(folder->c_str(), &status) != 0) {
         Report(*folder, std::strerror(errno));
         return false;
     }
@@ -63,8 +60,9 @@ NamedMutexHandle OpenNamedMutex(const char* name) {
     if (!SessionFolder(&folder)) return nullptr;
     const std::string path = folder + "/" + name + ".lock";
     auto* mutex = new NamedMutexObject;
-    const int error =
-        posix_files::OpenFile(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600, &mutex->file);
+    const int error = posix_files::OpenFile(
+        path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600,
+        &mutex->file);
     if (error != 0) {
         Report(path, std::strerror(error));
         delete mutex;

@@ -25,6 +25,8 @@ namespace {
 namespace hive = platform::hive;
 
 constexpr int kKills = 200;
+// Each stop may cost the next run a lock's whole wait.
+constexpr int kStops = 6;
 constexpr char kBookKey[] = "Software\\Lirado\\UserData\\Referrals\\livre";
 
 std::string ReadBytes(const std::filesystem::path& path) {
@@ -164,6 +166,43 @@ TEST_P(KilledRuns, LeaveWholeHivesAndTheNextRunCompletes) {
     // Enough kills must hit a run at work, or the test shows nothing.
     EXPECT_GE(kKills - endedBeforeTheKill, kKills / 4);
     std::printf("%d kills, %d after the run had ended on its own\n", kKills, endedBeforeTheKill);
+}
+
+// A run stopped at a random moment, as a stuck process is, may hold a hive's lock or a
+// temporary's claim: the next run still ends in time, and every hive stays whole.
+TEST_P(KilledRuns, AStoppedRunNeverHangsTheNext) {
+    const bool setup = GetParam().setup;
+    const unsigned seed = static_cast<unsigned>(std::random_device{}());
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::uniform_int_distribution<long long> delay(0, WholeRunMicroseconds(setup) / 2);
+    for (int stop = 0; stop < kStops; ++stop) {
+        const std::string when = "stop " + std::to_string(stop);
+        const Installation installation;
+        std::string errors;
+        if (setup) {
+            ASSERT_EQ(RunProgramProcess(ConsentArguments(), installation.Variables(kAccept),
+                                        "/dev/null", &errors),
+                      1)
+                << errors;
+        }
+        const std::vector<std::string> arguments =
+            setup ? SetupArguments(installation) : ConsentArguments();
+        const pid_t stopped =
+            StartProgramProcess(arguments, installation.Variables(kAccept), "/dev/null");
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(stopped, SIGSTOP);
+
+        EXPECT_EQ(WaitForProgramProcessWithin(
+                      StartProgramProcess(arguments, installation.Variables(kAccept), "/dev/null"),
+                      std::chrono::seconds(60), &errors),
+                  1)
+            << when << ": " << errors;
+        ::kill(stopped, SIGKILL);
+        WaitForProgramProcess(stopped, &errors);
+        ExpectWholeHives(installation, when);
+        if (HasFatalFailure()) return;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, KilledRuns,

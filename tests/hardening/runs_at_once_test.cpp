@@ -4,8 +4,12 @@
 // one folder: each leaves its own open shortcut, and the reader script is one run's whole.
 // Linux only: the scripted dialog lets many runs answer at once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -15,6 +19,7 @@
 
 #include "registry/registry_layout.h"
 #include "tests/support/link_reader.h"
+#include "tests/support/posix/ordinary_user.h"
 #include "tests/support/posix/program_process.h"
 #include "tests/support/program_registry.h"
 #include "tests/support/stored_values.h"
@@ -64,19 +69,33 @@ private:
     std::thread thread_;
 };
 
-// Starts one consent run per book at once, each answering as told, and waits for all.
-void RunAtOnce(const std::vector<std::string>& books, const std::vector<bool>& accepts) {
+// Starts one consent run per book at once, each answering as told, and waits for all;
+// as the ordinary user when asked, with the variables given.
+void RunAtOnce(const std::vector<std::string>& books, const std::vector<bool>& accepts,
+               bool asOrdinaryUser = false, const std::vector<std::string>& more = {}) {
     std::vector<std::thread> runs;
     std::vector<int> exitCodes(books.size(), -1);
     for (std::size_t index = 0; index < books.size(); ++index) {
         runs.emplace_back([&, index] {
             std::string errors;
+            const std::vector<std::string> arguments = {"-mode",
+                                                        "1",
+                                                        "-autorunbookid",
+                                                        books[index],
+                                                        "-authoruserid",
+                                                        "auteur",
+                                                        "-authorliradosku",
+                                                        "SKU",
+                                                        "-authorpartnerid",
+                                                        "P"};
+            std::vector<std::string> variables = more;
+            variables.push_back(std::string("WEBBOOK_DIALOGS=click ") +
+                                (accepts[index] ? "1001" : "1002") + "; click 1");
             exitCodes[index] =
-                RunProgramProcess({"-mode", "1", "-autorunbookid", books[index], "-authoruserid",
-                                   "auteur", "-authorliradosku", "SKU", "-authorpartnerid", "P"},
-                                  {std::string("WEBBOOK_DIALOGS=click ") +
-                                   (accepts[index] ? "1001" : "1002") + "; click 1"},
-                                  "", &errors);
+                asOrdinaryUser
+                    ? WaitForProgramProcessWithin(OrdinaryUser::Start(arguments, variables, ""),
+                                                  std::chrono::seconds(60), &errors)
+                    : RunProgramProcess(arguments, variables, "", &errors);
         });
     }
     for (std::thread& run : runs) run.join();
@@ -111,6 +130,34 @@ TEST(ConsentRunsAtOnce, SixteenBooksKeepOneIdentifierAndEveryValue) {
         const std::optional<StoredValue> last =
             ReadValue(layout::kReferralsKeyPath, layout::kLastReaderTrackValue);
         EXPECT_TRUE(last == DwordValue(0) || last == DwordValue(1));
+    }
+}
+
+// Another user made the folder where the lock once was, /tmp/webbook-autorun-<uid>; the
+// lock is in the user's own registry folder, so first runs still keep one identifier.
+TEST(ConsentRunsAtOnce, AnotherUsersFolderAtTheLocksOldPlaceChangesNothing) {
+    if (!OrdinaryUser::TestsRunAsRoot()) GTEST_SKIP() << "another user's folder needs root";
+    const std::filesystem::path taken =
+        "/tmp/webbook-autorun-" + std::to_string(OrdinaryUser::Id());
+    const bool made = std::filesystem::create_directory(taken);
+    struct stat found {};
+    ASSERT_EQ(stat(taken.c_str(), &found), 0);
+    ASSERT_EQ(chown(taken.c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod(taken.c_str(), 0700), 0);
+    for (int round = 0; round < kRounds / 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const ProgramRegistry registry;
+        OrdinaryUser::Own(std::getenv("WEBBOOK_REGISTRY_DIR"));
+        ValueWatcher identifier(layout::kUserDataKeyPath, layout::kReaderIdValue);
+        RunAtOnce(std::vector<std::string>(16, "livre"), std::vector<bool>(16, true), true,
+                  {"XDG_RUNTIME_DIR="});
+        EXPECT_EQ(identifier.Stop().size(), 1u) << "the identifier was replaced";
+    }
+    if (made) {
+        std::filesystem::remove(taken);
+    } else {
+        EXPECT_EQ(chown(taken.c_str(), found.st_uid, found.st_gid), 0);
+        EXPECT_EQ(chmod(taken.c_str(), found.st_mode & 07777), 0);
     }
 }
 

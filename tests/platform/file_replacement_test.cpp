@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -87,7 +90,8 @@ TEST_F(Replacement, AnUncommittedReplacementLeavesTheOldFileAndNoTemporary) {
 }
 
 TEST_F(Replacement, TheNewFileIsHandedOverWithItsStatus) {
-    FileReplacement replacement(path_, 0640);
+    ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
+    FileReplacement replacement(path_, 0600);
     ASSERT_EQ(replacement.error(), 0);
     FileIdentity written;
     ASSERT_EQ(replacement.Commit("new", &written), 0);
@@ -97,7 +101,7 @@ TEST_F(Replacement, TheNewFileIsHandedOverWithItsStatus) {
     ASSERT_EQ(stat(path_.c_str(), &named), 0);
     EXPECT_EQ(written.inode, named.st_ino);
     EXPECT_EQ(written.size, 3);
-    EXPECT_EQ(named.st_mode & 0777, 0640u & ~CurrentUmask());
+    EXPECT_EQ(named.st_mode & 0777, 0640u) << "the old file's permission bits are kept";
     // Not locked any more: another writer may lock the file it now names.
     EXPECT_EQ(flock(file.get(), LOCK_EX | LOCK_NB), 0);
 }
@@ -116,6 +120,111 @@ TEST_F(Replacement, ALinkAtTheTemporarysNameIsNotFollowed) {
     EXPECT_EQ(ReadTextFile(victim), "keep me");
     EXPECT_EQ(ReadTextFile(path_), "old");
     EXPECT_TRUE(std::filesystem::is_symlink(temporary_));
+}
+
+TEST(NewFile, TakesThePermissionBitsAskedForLessTheUmask) {
+    const TemporaryFolder folder;
+    const std::string path = folder.File("new");
+    FileReplacement replacement(path, 0640);
+    ASSERT_EQ(replacement.Commit("new"), 0);
+    struct stat named {};
+    ASSERT_EQ(stat(path.c_str(), &named), 0);
+    EXPECT_EQ(named.st_mode & 0777, 0640u & ~CurrentUmask());
+}
+
+// What an existing file lets a writer do: a file the user may write is replaced and keeps
+// its permission bits; one without a write permission bit, or that is no regular file,
+// is left as it is, for root too.
+struct ExistingFileCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    int error;  // of the claim; 0: replaced
+};
+
+void PrintTo(const ExistingFileCase& row, std::ostream* output) { *output << row.name; }
+
+class ExistingFile : public testing::TestWithParam<ExistingFileCase> {};
+
+TEST_P(ExistingFile, IsReplacedOnlyWhenTheUserMayWriteIt) {
+    const ExistingFileCase& row = GetParam();
+    const TemporaryFolder folder;
+    const std::string path = folder.File("file");
+    row.make(path);
+    struct stat before {};
+    ASSERT_EQ(lstat(path.c_str(), &before), 0);
+    {
+        FileReplacement replacement(path, 0666);
+        EXPECT_EQ(replacement.error(), row.error) << std::strerror(replacement.error());
+        EXPECT_EQ(replacement.Commit("new") == 0, row.error == 0);
+    }
+    struct stat after {};
+    ASSERT_EQ(lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    if (row.error == 0) {
+        EXPECT_EQ(ReadTextFile(path), "new");
+    } else {
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    }
+    std::size_t names = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        (void)entry;
+        ++names;
+    }
+    EXPECT_EQ(names, 1u) << "a temporary was left";
+}
+
+void MakeFileWithMode(const std::string& path, mode_t mode) {
+    WriteTextFile(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ExistingFile,
+    testing::Values(
+        ExistingFileCase{"Private", [](const std::string& path) { MakeFileWithMode(path, 0600); },
+                         0},
+        ExistingFileCase{"GroupReadable",
+                         [](const std::string& path) { MakeFileWithMode(path, 0640); }, 0},
+        ExistingFileCase{"WriteOnly", [](const std::string& path) { MakeFileWithMode(path, 0200); },
+                         0},
+        ExistingFileCase{"ReadOnly", [](const std::string& path) { MakeFileWithMode(path, 0444); },
+                         EACCES},
+        ExistingFileCase{"NoPermissionAtAll",
+                         [](const std::string& path) { MakeFileWithMode(path, 0); }, EACCES},
+        ExistingFileCase{"Fifo", [](const std::string& path) { mkfifo(path.c_str(), 0666); },
+                         EISDIR},
+        ExistingFileCase{"Folder",
+                         [](const std::string& path) { std::filesystem::create_directory(path); },
+                         EISDIR}),
+    [](const testing::TestParamInfo<ExistingFileCase>& row) { return row.param.name; });
+
+// Any name the file system allows can be replaced, however little room it leaves for the
+// temporary's name, and a temporary a writer left under it is still taken over.
+class LongName : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(LongName, IsReplacedAndItsLeftoverTakenOver) {
+    const TemporaryFolder folder;
+    const std::string path = folder.File(std::string(GetParam(), 'n'));
+    WriteTextFile(path, "old");
+    const std::string temporary = platform::posix_files::TemporaryPathFor(path);
+    EXPECT_LE(std::filesystem::path(temporary).filename().string().size(), 255u);
+    WriteTextFile(temporary, "half a file from a writer that died");
+    ASSERT_TRUE(std::filesystem::exists(temporary));
+    {
+        FileReplacement replacement(path, 0600);
+        ASSERT_EQ(replacement.error(), 0) << std::strerror(replacement.error());
+        ASSERT_EQ(replacement.Commit("new"), 0);
+    }
+    EXPECT_EQ(ReadTextFile(path), "new");
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongName, testing::Values(242u, 243u, 248u, 255u));
+
+TEST(TemporaryPath, TellsApartLongNamesThatBeginAlike) {
+    const std::string beginning(250, 'n');
+    EXPECT_NE(platform::posix_files::TemporaryPathFor("/f/" + beginning + "a"),
+              platform::posix_files::TemporaryPathFor("/f/" + beginning + "b"));
 }
 
 }  // namespace

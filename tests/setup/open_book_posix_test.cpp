@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "setup/open_book.h"
+#include "tests/support/recording_opener.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/test_environment.h"
 
@@ -73,6 +75,15 @@ TEST_F(PosixOpening, ACommandThatCannotBeStartedIsNamedOnStderr) {
               std::string::npos)
         << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+}
+
+// A relative path that begins with "-" would read as an option to the opener.
+TEST_F(PosixOpening, ARelativePathBeginningWithADashReachesTheOpenerAsAPath) {
+    const RecordingOpener opener;
+    EXPECT_EQ(OpenBook("-x\\index.html"), 1);
+    const std::optional<RecordingOpener::Record> record = opener.WaitForRecord();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->argument, "./-x/index.html");
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <utility>
 
 #include "platform/posix/files/system_calls.h"
@@ -21,7 +25,8 @@ int ErrnoUnlessDone(int result) { return result == 0 ? 0 : errno; }
 // One attempt: EAGAIN when the file changed while it was read.
 int ReadOnce(const std::string& path, WholeFile* read) {
     FileDescriptor file;
-    int error = OpenFile(path, O_RDONLY | O_CLOEXEC, 0, &file);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    int error = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0, &file);
     if (error != 0) return error;
     struct stat before;
     if (fstat(file.get(), &before) != 0) return errno;
@@ -96,10 +101,31 @@ int RenameFile(const std::string& from, const std::string& to) {
 }
 
 int LockExclusively(int descriptor) {
-    while (CurrentSystemCalls().lockFile(descriptor, LOCK_EX) != 0) {
-        if (errno != EINTR) return errno;
+    // A holder that kept a lock past one whole wait is taken for stuck: the run does not
+    // wait for that file again, so a run with many changes still ends in time.
+    static std::mutex stuckMutex;
+    static std::set<std::pair<dev_t, ino_t>> stuck;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0) return errno;
+    const std::pair<dev_t, ino_t> file{status.st_dev, status.st_ino};
+    bool waited = false;
+    {
+        const std::lock_guard<std::mutex> lock(stuckMutex);
+        waited = stuck.count(file) != 0;
     }
-    return 0;
+    // Tried often, so that a waiter has its fair turn among others that wait.
+    const auto deadline =
+        std::chrono::steady_clock::now() + (waited ? std::chrono::milliseconds(0) : kLockWait);
+    for (;;) {
+        const int error = TryLockExclusively(descriptor);
+        if (error != EWOULDBLOCK) return error;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            const std::lock_guard<std::mutex> lock(stuckMutex);
+            stuck.insert(file);
+            return ETIMEDOUT;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
 }
 
 int TryLockExclusively(int descriptor) {
@@ -134,6 +160,15 @@ int ReadWholeFile(const std::string& path, WholeFile* read) {
         error = ReadOnce(path, read);
     }
     return error;
+}
+
+std::string FileErrorText(int error) {
+    if (error == EISDIR) return "not a regular file";
+    if (error == ETIMEDOUT) {
+        return "another process held its lock for " + std::to_string(kLockWait.count() / 1000) +
+               " seconds";
+    }
+    return std::strerror(error);
 }
 
 int WriteNewFile(const std::string& path, std::string_view bytes, mode_t permissions) {

@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,13 @@ int WriteAll(int descriptor, std::string_view bytes);
 int SyncFile(int descriptor);
 int RenameFile(const std::string& from, const std::string& to);
 
-// Waits for the exclusive lock of the open file (flock), across interruptions.
+// How long a run waits for a lock that another process holds before it gives up: far
+// longer than any run holds one, so only a stuck or stopped holder makes it give up.
+constexpr std::chrono::milliseconds kLockWait{10000};
+
+// Waits for the exclusive lock of the open file (flock), across interruptions, at most
+// kLockWait: ETIMEDOUT when another process held it all that time. A file whose wait gave
+// up once is not waited for again by this process.
 int LockExclusively(int descriptor);
 // The same without waiting: EWOULDBLOCK while another holds it.
 int TryLockExclusively(int descriptor);
@@ -45,9 +52,14 @@ struct WholeFile {
     FileDescriptor file;
 };
 
-// ENOENT or ENOTDIR when there is no such file, EISDIR for anything but a regular file,
-// EAGAIN when it kept changing while it was read.
+// ENOENT or ENOTDIR when there is no such file, EISDIR for anything but a regular file
+// (never opened in a way that could wait for a writer or a device), EAGAIN when it kept
+// changing while it was read.
 int ReadWholeFile(const std::string& path, WholeFile* read);
+
+// The errno of a file operation in words, with this layer's own meanings of EISDIR and
+// ETIMEDOUT.
+std::string FileErrorText(int error);
 
 // Creates the file, never over an existing one (EEXIST), and writes bytes to it; a file
 // that could not be written whole is removed.

@@ -10,7 +10,8 @@ namespace platform::posix_files {
 // lock file guards takes it first, so threads and processes take their turns.
 class FileLock {
 public:
-    // Creates the lock file when missing, private to the user, and waits for the lock.
+    // Creates the lock file when missing, private to the user, and waits for the lock, at
+    // most kLockWait. A lock path that is a symbolic link is refused (ELOOP).
     explicit FileLock(const std::string& lockPath);
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

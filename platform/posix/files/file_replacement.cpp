@@ -1,15 +1,24 @@
 #include "platform/posix/files/file_replacement.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/posix/files/file_io.h"
 
 namespace platform::posix_files {
 namespace {
+
+constexpr char kTemporaryPrefix[] = ".";
+constexpr char kTemporarySuffix[] = ".webbook-new";
+// Hex digits of the hash that tells apart the long names cut to the same beginning.
+constexpr std::size_t kHashDigits = 16;
 
 // Enough for any run of writers taking the temporary from one another; a path that keeps
 // changing beyond that is not ours to fight over.
@@ -28,7 +37,8 @@ bool StillNamedBy(int descriptor, const std::string& path) {
 // when nobody holds it. 0 when the caller may try to create the temporary again.
 int RemoveLeftover(const std::string& temporaryPath) {
     FileDescriptor file;
-    int error = OpenFile(temporaryPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0, &file);
+    int error = OpenFile(temporaryPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                         0, &file);
     if (error != 0) return error == ENOENT ? 0 : error;
     struct stat status;
     if (fstat(file.get(), &status) != 0) return errno;
@@ -41,6 +51,15 @@ int RemoveLeftover(const std::string& temporaryPath) {
         return errno;
     }
     return 0;
+}
+
+// FNV-1a, 64 bits: the same name always gives the same temporary.
+std::uint64_t NameHash(const std::string& name) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char byte : name) {
+        hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
+    }
+    return hash;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -60,50 +79,82 @@ void SyncFolderOf(const std::string& path) {
 std::string TemporaryPathFor(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(0, baseStart) + "." + path.substr(baseStart) + ".webbook-new";
+    std::string base = path.substr(baseStart);
+    constexpr std::size_t kAround = sizeof kTemporaryPrefix - 1 + sizeof kTemporarySuffix - 1;
+    if (base.size() + kAround > NAME_MAX) {
+        // Cut, and told apart from the other names cut alike by a hash of the whole name.
+        char hash[kHashDigits + 1];
+        std::snprintf(hash, sizeof hash, "%016llx",
+                      static_cast<unsigned long long>(NameHash(base)));
+        base = base.substr(0, NAME_MAX - kAround - kHashDigits - 1) + "~" + hash;
+    }
+    return path.substr(0, baseStart) + kTemporaryPrefix + base + kTemporarySuffix;
 }
 
-FileReplacement::FileReplacement(std::string path, mode_t permissions)
-    : path_(std::move(path)), temporaryPath_(TemporaryPathFor(path_)) {
-    error_ = EEXIST;
+std::string ReplacedPath(const std::string& path) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return path;
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
+FileReplacement::FileReplacement(const std::string& path, mode_t permissions)
+    : path_(ReplacedPath(path)), temporaryPath_(TemporaryPathFor(path_)) {
+    error_ = Claim(permissions);
+    // Looked at once the writer's turn has come, so no other writer changes it meanwhile.
+    if (error_ == 0) error_ = TakeOverExistingFile();
+    if (error_ != 0 && file_.valid()) {
+        unlink(temporaryPath_.c_str());
+        file_ = FileDescriptor();
+    }
+}
+
+int FileReplacement::Claim(mode_t permissions) {
     for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
         FileDescriptor file;
-        error_ = OpenFile(temporaryPath_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          permissions, &file);
-        if (error_ == EEXIST) {
-            error_ = RemoveLeftover(temporaryPath_);
-            if (error_ != 0) return;
-            error_ = EEXIST;
+        int error = OpenFile(temporaryPath_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             permissions, &file);
+        if (error == EEXIST) {
+            error = RemoveLeftover(temporaryPath_);
+            if (error != 0) return error;
             continue;
         }
-        if (error_ != 0) return;
+        if (error != 0) return error;
         // Until it is locked, another writer may take the new file for a leftover.
-        error_ = LockExclusively(file.get());
-        if (error_ != 0) {
+        error = LockExclusively(file.get());
+        if (error != 0) {
             // Not left for the next writer to clear away, unless one has taken it already.
             if (StillNamedBy(file.get(), temporaryPath_)) unlink(temporaryPath_.c_str());
-            return;
+            return error;
         }
         if (StillNamedBy(file.get(), temporaryPath_)) {
             file_ = std::move(file);
-            return;
+            return 0;
         }
-        error_ = EEXIST;
     }
+    return EEXIST;
+}
+
+int FileReplacement::TakeOverExistingFile() {
+    struct stat old;
+    if (stat(path_.c_str(), &old) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISREG(old.st_mode)) return EISDIR;
+    // No write permission bit makes a file read-only, for root too, as the hives are.
+    if ((old.st_mode & 0222) == 0) return EACCES;
+    if (faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    // The owner first, since a change of owner clears the set-id bits.
+    if (fchown(file_.get(), old.st_uid, old.st_gid) != 0) {
+        // Only a privileged writer can give the file back to its owner.
+    }
+    return fchmod(file_.get(), old.st_mode & 07777) == 0 ? 0 : errno;
 }
 
 FileReplacement::~FileReplacement() {
     // Removed while still locked, so no other writer can have claimed the name.
     if (file_.valid() && !committed_) unlink(temporaryPath_.c_str());
-}
-
-int FileReplacement::TakePermissionsOf(const struct stat& old) {
-    if (!file_.valid()) return error_ != 0 ? error_ : EBADF;
-    if (fchmod(file_.get(), old.st_mode & 07777) != 0) return errno;
-    if (fchown(file_.get(), old.st_uid, old.st_gid) != 0) {
-        // Only a privileged writer can give the file back to its owner.
-    }
-    return 0;
 }
 
 int FileReplacement::Commit(std::string_view bytes, FileIdentity* written) {

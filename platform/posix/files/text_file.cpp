@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/files/file_io.h"
 #include "platform/posix/files/file_replacement.h"
 #include "platform/posix/status/system_status.h"
 
@@ -24,7 +25,8 @@ bool WriteTextModeFile(const char* path, const char* text, std::size_t length) {
     posix_files::FileReplacement replacement(posixPath, 0666);
     const int error = replacement.error() != 0 ? replacement.error() : replacement.Commit(bytes);
     if (error == 0) return true;
-    posix_status::Diagnose("file " + posixPath + " cannot be written: " + std::strerror(error));
+    posix_status::Diagnose("file " + posixPath +
+                           " cannot be written: " + posix_files::FileErrorText(error));
     return false;
 }
 

@@ -93,10 +93,15 @@ void ReportUnreadable(const std::string& path, int error) {
         const std::lock_guard<std::mutex> lock(reportedMutex);
         if (!reported.insert(path).second) return;
     }
-    posix_status::Diagnose(
-        "file " + path + " cannot be read (" +
-        (error == EISDIR ? std::string("not a regular file") : std::string(std::strerror(error))) +
-        "); it reads as empty");
+    posix_status::Diagnose("file " + path + " cannot be read (" +
+                           posix_files::FileErrorText(error) + "); it reads as empty");
+}
+
+// Says why a write leaves the file as it was.
+SystemError ReportUnwritable(const std::string& path, int error) {
+    posix_status::Diagnose("file " + path +
+                           " cannot be written: " + posix_files::FileErrorText(error));
+    return posix_status::SystemErrorForErrno(error);
 }
 
 // A missing or unreadable file reads as empty.
@@ -116,24 +121,10 @@ std::shared_ptr<const IniDocument> LoadForReading(const char* path) {
     return document;
 }
 
-// The file that a write replaces: the target of a symbolic link, not the link.
-std::string WriteTarget(const char* path) {
-    struct stat status;
-    if (lstat(path, &status) == 0 && S_ISLNK(status.st_mode)) {
-        if (char* resolved = realpath(path, nullptr)) {
-            std::string target(resolved);
-            std::free(resolved);
-            return target;
-        }
-    }
-    return path;
-}
-
 // What a write does to the file as it is now.
 struct Change {
     bool needed = false;  // false when the file would read the same
     bool existed = false;
-    struct stat oldStatus {};
     std::string newBytes;
 };
 
@@ -142,12 +133,7 @@ SystemError PrepareChange(const std::string& target, const char* section, const 
     posix_files::WholeFile read;
     const int error = posix_files::ReadWholeFile(target, &read);
     change->existed = error == 0;
-    if (error != 0 && error != ENOENT && error != ENOTDIR) {
-        return posix_status::SystemErrorForErrno(error);
-    }
-    if (change->existed && fstat(read.file.get(), &change->oldStatus) != 0) {
-        return posix_status::SystemErrorForErrno(errno);
-    }
+    if (error != 0 && error != ENOENT && error != ENOTDIR) return ReportUnwritable(target, error);
     const std::shared_ptr<const IniDocument> document =
         change->existed ? Parse(read.bytes) : EmptyDocument();
     const SystemError status =
@@ -176,7 +162,7 @@ SystemError WriteEntry(const char* section, const char* key, const char* value, 
     if (path == nullptr || *path == '\0') return posix_status::kInvalidParameter;
     SystemError status = posix_profile::CheckEntryTexts(section, key, value);
     if (status != posix_status::kSuccess) return status;
-    const std::string target = WriteTarget(path);
+    const std::string target = posix_files::ReplacedPath(path);
     Change change;
     status = PrepareChange(target, section, key, value, &change);
     if (status != posix_status::kSuccess || !change.needed) return status;
@@ -184,13 +170,12 @@ SystemError WriteEntry(const char* section, const char* key, const char* value, 
     // Writers of one file take turns from here on, so the change is made again to the file
     // as the writer before left it.
     posix_files::FileReplacement replacement(target, 0666);
-    if (replacement.error() != 0) return posix_status::SystemErrorForErrno(replacement.error());
+    if (replacement.error() != 0) return ReportUnwritable(target, replacement.error());
     status = PrepareChange(target, section, key, value, &change);
     if (status != posix_status::kSuccess || !change.needed) return status;
-    int error = change.existed ? replacement.TakePermissionsOf(change.oldStatus) : 0;
-    if (error == 0) error = replacement.Commit(change.newBytes);
+    const int error = replacement.Commit(change.newBytes);
     ForgetParse(path);
-    return posix_status::SystemErrorForErrno(error);
+    return error == 0 ? posix_status::kSuccess : ReportUnwritable(target, error);
 }
 
 }  // namespace posix_profile

@@ -37,7 +37,7 @@ RegistryStatus StatusForErrno(int error) {
 }
 
 RegistryStatus Failure(CachedHive& entry, const std::string& what, int error) {
-    Report(entry, what + ": " + std::strerror(error));
+    Report(entry, what + ": " + posix_files::FileErrorText(error));
     return StatusForErrno(error);
 }
 
@@ -82,10 +82,11 @@ void ParseFile(CachedHive& entry, posix_files::WholeFile& read) {
     }
 }
 
-// Writes the hive held in entry as a new file and puts it in place of the old one.
-RegistryStatus Store(CachedHive& entry) {
+// Writes the hive held in entry as a new file and puts it in place of the old one, at
+// target: where the hive's path leads.
+RegistryStatus Store(CachedHive& entry, const std::string& target) {
     const std::string text = hive::WriteHive(*entry.hive);
-    posix_files::FileReplacement replacement(entry.path, 0600);
+    posix_files::FileReplacement replacement(target, 0600);
     if (replacement.error() != 0) return Failure(entry, "cannot be written", replacement.error());
     FileIdentity written;
     const int error = replacement.Commit(text, &written);
@@ -143,7 +144,9 @@ RegistryStatus LoadHive(CachedHive& entry) {
 RegistryStatus ChangeHive(CachedHive& entry, const HiveChange& change) {
     RegistryStatus status = EnsureFolder(FolderOf(entry.path));
     if (status != kRegistrySuccess) return status;
-    const posix_files::FileLock lock(entry.path + ".lock");
+    // A hive kept elsewhere through a symbolic link is changed, and locked, where it is.
+    const std::string target = posix_files::ReplacedPath(entry.path);
+    const posix_files::FileLock lock(target + ".lock");
     if (lock.error() != 0) return Failure(entry, "cannot be locked", lock.error());
     status = LoadHive(entry);
     if (status != kRegistrySuccess) return status;
@@ -156,7 +159,7 @@ RegistryStatus ChangeHive(CachedHive& entry, const HiveChange& change) {
     bool changed = false;
     status = change(*entry.hive, &changed);
     if (status != kRegistrySuccess || !changed) return status;
-    status = Store(entry);
+    status = Store(entry, target);
     // The hive in memory no longer matches the file.
     if (status != kRegistrySuccess) entry.Invalidate();
     return status;

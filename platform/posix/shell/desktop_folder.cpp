@@ -1,10 +1,12 @@
 #include "platform/posix/shell/desktop_folder.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 
 #include "platform/posix/files/file_io.h"
 #include "platform/posix/files/home_folder.h"
+#include "platform/posix/status/system_status.h"
 
 namespace platform::posix_folders {
 namespace {
@@ -75,8 +77,14 @@ bool DesktopFolder(std::string* folder, std::string* reason) {
             return false;
         }
         posix_files::WholeFile userDirs;
-        if (posix_files::ReadWholeFile(UserDirsPath(home), &userDirs) != 0 ||
-            !DesktopFolderInUserDirs(userDirs.bytes, home, folder)) {
+        const std::string userDirsPath = UserDirsPath(home);
+        const int error = posix_files::ReadWholeFile(userDirsPath, &userDirs);
+        if (error != 0 && error != ENOENT && error != ENOTDIR) {
+            posix_status::Diagnose("file " + userDirsPath + " cannot be read (" +
+                                   posix_files::FileErrorText(error) +
+                                   "); the desktop is taken to be " + home + "/Desktop");
+        }
+        if (error != 0 || !DesktopFolderInUserDirs(userDirs.bytes, home, folder)) {
             *folder = home + "/Desktop";
         }
     }

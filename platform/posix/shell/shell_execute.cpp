@@ -54,6 +54,8 @@ std::intptr_t ExecuteWithShell(const char* verb, const char* file, int /*showCom
     if (verb == nullptr || std::strcmp(verb, "open") != 0) return kNoAssociation;
     std::string path(file);
     std::replace(path.begin(), path.end(), '\\', '/');
+    // The opener would take a path that begins with "-" for an option.
+    if (!path.empty() && path[0] == '-') path = "./" + path;
     const char* command = OpenCommand();
 
     // The opener is started by a short-lived child that exits at once, so it is nobody's

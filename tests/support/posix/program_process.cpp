@@ -1,12 +1,14 @@
 #include "tests/support/posix/program_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
+#include <thread>
 
 #include "tests/support/program_runner.h"
 
@@ -35,9 +37,16 @@ std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& vari
 pid_t StartProgramProcess(const std::vector<std::string>& arguments,
                           const std::vector<std::string>& variables,
                           const std::string& errorsPath) {
-    const std::string program = ProgramPath();
+    return StartCommandProcess({ProgramPath()}, arguments, variables, errorsPath);
+}
+
+pid_t StartCommandProcess(const std::vector<std::string>& command,
+                          const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& variables,
+                          const std::string& errorsPath) {
+    const std::string& program = command.front();
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
@@ -76,4 +85,29 @@ int RunProgramProcess(const std::vector<std::string>& arguments,
                       const std::vector<std::string>& variables, const std::string& errorsPath,
                       std::string* errors) {
     return WaitForProgramProcess(StartProgramProcess(arguments, variables, errorsPath), errors);
+}
+
+int WaitForProgramProcessWithin(pid_t child, std::chrono::seconds bound, std::string* errors) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child) {
+            if (WIFEXITED(status)) return WEXITSTATUS(status);
+            *errors += "the program was ended by signal " + std::to_string(WTERMSIG(status)) + "\n";
+            return -1;
+        }
+        if (ended < 0 && errno != EINTR) {
+            *errors += "the program cannot be waited for\n";
+            return -1;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            *errors += "the program was still running after " + std::to_string(bound.count()) +
+                       " seconds\n";
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -17,4 +18,13 @@ int RunProgramProcess(const std::vector<std::string>& arguments,
 // -1 with the signal added to *errors).
 pid_t StartProgramProcess(const std::vector<std::string>& arguments,
                           const std::vector<std::string>& variables, const std::string& errorsPath);
+// The same with another command line before the arguments: a program and its first
+// arguments (for example setpriv, its options and the program).
+pid_t StartCommandProcess(const std::vector<std::string>& command,
+                          const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& variables, const std::string& errorsPath);
 int WaitForProgramProcess(pid_t child, std::string* errors);
+
+// Waits for the program's end at most bound: the exit code, or -1 with the reason added to
+// *errors when a signal ended it or it was still running (it is then killed).
+int WaitForProgramProcessWithin(pid_t child, std::chrono::seconds bound, std::string* errors);

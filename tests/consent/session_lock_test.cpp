@@ -1,7 +1,7 @@
 // The session lock as two runs of the program meet it: while one holds it, another waits,
 // and gets it once the first lets go, or gives up after its wait. Threads stand in for the
 // runs: on both platforms the mutex excludes them as it excludes processes.
-#include "common/session_lock.h"
+#include "consent/session_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/named_mutex.h"
+#include "tests/support/scratch_registry.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ bool AcquiredWithin(std::uint32_t milliseconds) {
 }
 
 TEST(SessionLock, ExcludesAnotherHolderUntilItIsGone) {
+    const ScratchRegistry registry;  // beside the hives on posix
     std::atomic<bool> held{false};
     std::atomic<bool> release{false};
     std::thread holder([&] {

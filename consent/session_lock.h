@@ -4,7 +4,8 @@
 
 // Holds a mutex of the user's session while it lives, so that a step which reads a value
 // and then writes it is one step against other runs of the program. When the mutex cannot
-// be had within the wait, the step runs all the same: a run never hangs an installation.
+// be had within the wait, the step runs all the same, and says so: a run never hangs an
+// installation.
 class SessionLock {
 public:
     explicit SessionLock(const char* name);
