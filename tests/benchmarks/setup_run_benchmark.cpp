@@ -56,18 +56,7 @@ struct BookFolders : InstallationFolders {
 
 // The book of the runs is one of the hive's, so its key exists as a consent run left it.
 std::vector<std::string> SetupArguments(const BookFolders& folders, std::int64_t books) {
-    return {"-mode",
-            "2",
-            "-installdirectory",
-            folders.install.string(),
-            "-targetfilepath",
-            "index.html",
-            "-readerJSpath",
-            "lecteur.js",
-            "-importtoliradofilename",
-            "import.7xe",
-            "-autorunbookid",
-            "book" + std::to_string(books / 2)};
+    return SetupRunArguments(folders.install, "book" + std::to_string(books / 2));
 }
 
 std::vector<std::string> ConsentArguments(std::int64_t books) {

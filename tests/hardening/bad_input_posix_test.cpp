@@ -77,18 +77,7 @@ protected:
         return value;
     }
     std::vector<std::string> Setup(std::vector<std::string> more = {}) const {
-        std::vector<std::string> arguments = {"-mode",
-                                              "2",
-                                              "-autorunbookid",
-                                              "livre",
-                                              "-installdirectory",
-                                              install_.string(),
-                                              "-targetfilepath",
-                                              "index.html",
-                                              "-readerJSpath",
-                                              "lecteur.js",
-                                              "-importtoliradofilename",
-                                              "import.7xe"};
+        std::vector<std::string> arguments = SetupRunArguments(install_);
         arguments.insert(arguments.end(), more.begin(), more.end());
         return arguments;
     }

@@ -44,21 +44,6 @@ std::vector<std::string> ConsentArguments() {
     return {"-mode", "1", "-autorunbookid", "livre", "-authoruserid", "auteur"};
 }
 
-std::vector<std::string> SetupArguments(const Installation& installation) {
-    return {"-mode",
-            "2",
-            "-autorunbookid",
-            "livre",
-            "-installdirectory",
-            installation.install.string(),
-            "-targetfilepath",
-            "index.html",
-            "-readerJSpath",
-            "lecteur.js",
-            "-importtoliradofilename",
-            "import.7xe"};
-}
-
 // A value of the hive, or nothing when its key or the value is missing.
 std::optional<std::string> Value(const hive::Hive& parsed, const std::string& keyPath,
                                  const std::string& name) {
@@ -107,7 +92,7 @@ long long WholeRunMicroseconds(bool setup) {
                               &errors);
         }
         const auto start = std::chrono::steady_clock::now();
-        RunProgramProcess(setup ? SetupArguments(installation) : ConsentArguments(),
+        RunProgramProcess(setup ? SetupRunArguments(installation.install) : ConsentArguments(),
                           installation.Variables(kAccept), "/dev/null", &errors);
         times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::steady_clock::now() - start)
@@ -148,7 +133,7 @@ TEST_P(KilledRuns, LeaveWholeHivesAndTheNextRunCompletes) {
             }
         }
         const std::vector<std::string> arguments =
-            setup ? SetupArguments(*installation) : ConsentArguments();
+            setup ? SetupRunArguments(installation->install) : ConsentArguments();
         const pid_t run =
             StartProgramProcess(arguments, installation->Variables(kAccept), "/dev/null");
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
@@ -187,7 +172,7 @@ TEST_P(KilledRuns, AStoppedRunNeverHangsTheNext) {
                 << errors;
         }
         const std::vector<std::string> arguments =
-            setup ? SetupArguments(installation) : ConsentArguments();
+            setup ? SetupRunArguments(installation.install) : ConsentArguments();
         const pid_t stopped =
             StartProgramProcess(arguments, installation.Variables(kAccept), "/dev/null");
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));

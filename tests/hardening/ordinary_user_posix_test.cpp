@@ -96,20 +96,8 @@ protected:
         return SetupIn(folders_.install, std::move(more));
     }
     std::vector<std::string> SetupIn(const fs::path& install, std::vector<std::string> more) const {
-        std::vector<std::string> arguments = {"-mode",
-                                              "2",
-                                              "-autorunbookid",
-                                              "livre",
-                                              "-installdirectory",
-                                              install.string(),
-                                              "-targetfilepath",
-                                              "index.html",
-                                              "-readerJSpath",
-                                              "lecteur.js",
-                                              "-importtoliradofilename",
-                                              "import.7xe",
-                                              "-rtpfilename",
-                                              RunReport().string()};
+        std::vector<std::string> arguments = SetupRunArguments(install);
+        arguments.insert(arguments.end(), {"-rtpfilename", RunReport().string()});
         arguments.insert(arguments.end(), more.begin(), more.end());
         return arguments;
     }
