@@ -95,7 +95,9 @@ tr -d '\r' <"$install/lecteur.js"
 if command -v chromium >/dev/null; then
   echo "-- the book's page, $install/index.html, as headless Chromium shows it:"
   profile=$(mktemp -d)
-  timeout 60 chromium --headless --no-sandbox --disable-gpu --no-first-run \
+  # Its own home too: Chromium keeps crash settings and caches there whatever the profile.
+  HOME="$profile" XDG_CONFIG_HOME="$profile" XDG_CACHE_HOME="$profile" \
+    timeout 60 chromium --headless --no-sandbox --disable-gpu --no-first-run \
     --user-data-dir="$profile" --dump-dom "$install/index.html" 2>/dev/null |
     sed -n '/<pre id="lecteur">/,/<\/pre>/p;/id="erreurs"/p' | sed 's/<[^>]*>//g' || true
   rm -rf "$profile"

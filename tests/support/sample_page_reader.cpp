@@ -45,10 +45,12 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 SamplePageReading ReadSamplePageWithChromium(const std::string& pagePath) {
     const TemporaryFolder profile;
     SamplePageReading reading;
-    // Bounded: a browser that hangs fails the test instead.
+    // Bounded: a browser that hangs fails the test instead. The profile is its home too,
+    // since Chromium writes crash settings and caches into the home whatever the profile.
     reading.output = HostCommandOutput(
         "command -v chromium >/dev/null || { echo chromium is missing: apt-get install "
         "chromium; exit; }\n"
+        "HOME=\"$2\" XDG_CONFIG_HOME=\"$2\" XDG_CACHE_HOME=\"$2\" "
         "timeout -k 5 60 chromium --headless --no-sandbox --disable-gpu --no-first-run "
         "--user-data-dir=\"$2\" --dump-dom \"$1\" 2>/dev/null || echo chromium failed: $?",
         {pagePath, profile.path().string()});
