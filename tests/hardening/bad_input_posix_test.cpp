@@ -18,6 +18,7 @@
 
 #include "registry/registry_layout.h"
 #include "tests/support/posix/installation_folders.h"
+#include "tests/support/posix/ordinary_user.h"
 #include "tests/support/posix/program_process.h"
 #include "tests/support/stored_values.h"
 #include "tests/support/temporary_folder.h"
@@ -47,8 +48,6 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
     return bytes;
 }
 
-bool RunningAsRoot() { return geteuid() == 0; }
-
 // One installation's folders, and a run of the program on them.
 class BadInput : public testing::Test {
 protected:
@@ -66,6 +65,17 @@ protected:
         std::string signal;
         const int exitCode = RunProgramProcess(arguments, folders_.Variables(script),
                                                root_.File("errors.txt"), &signal);
+        errors_ = ReadBytes(root_.File("errors.txt")) + signal;
+        return exitCode;
+    }
+    // The same as a user whom permissions stop (root is not): the folders become theirs.
+    int RunAsOrdinaryUser(const std::vector<std::string>& arguments) {
+        OrdinaryUser::Own(root_.path());
+        std::string signal;
+        const int exitCode = WaitForProgramProcess(
+            OrdinaryUser::Start(arguments, folders_.Variables("click 1001; click 1"),
+                                root_.File("errors.txt")),
+            &signal);
         errors_ = ReadBytes(root_.File("errors.txt")) + signal;
         return exitCode;
     }
@@ -112,7 +122,7 @@ struct ParametersCase {
     std::function<void(const fs::path&)> make;  // makes the file at that path
     bool runs;              // whether consent mode ran (its referral entry exists)
     const char* said;       // what stderr must hold; empty: nothing
-    bool needsPermissions;  // meaningless for root, whom no permission stops
+    bool needsPermissions;  // run as an ordinary user, since no permission stops root
 };
 
 void PrintTo(const ParametersCase& row, std::ostream* output) { *output << row.name; }
@@ -121,13 +131,12 @@ class BadParametersFile : public BadInput, public testing::WithParamInterface<Pa
 
 TEST_P(BadParametersFile, RunsOrStopsAsItsTextSays) {
     const ParametersCase& row = GetParam();
-    if (row.needsPermissions && RunningAsRoot()) GTEST_SKIP() << "no permission stops root";
     const fs::path file = root_.path() / "parametres.ini";
     row.make(file);
     std::vector<std::string> arguments = kConsent;
     arguments.insert(arguments.end(), {"-parametersfilepath", file.string()});
 
-    EXPECT_EQ(Run(arguments), 1);
+    EXPECT_EQ(row.needsPermissions ? RunAsOrdinaryUser(arguments) : Run(arguments), 1);
     EXPECT_EQ(Stored(kBook, layout::kAuthorUserIdValue).has_value(), row.runs) << errors_;
     if (*row.said == '\0') {
         EXPECT_EQ(errors_, "");
@@ -189,7 +198,7 @@ struct HiveCase {
     std::function<void(const fs::path& folder)> make;  // makes the hive in that folder
     bool changes;                                      // whether the run may change the hive
     const char* said;                                  // what stderr must hold; empty: nothing
-    bool needsPermissions;  // meaningless for root, whom no permission stops
+    bool needsPermissions;  // run as an ordinary user, since no permission stops root
 };
 
 void PrintTo(const HiveCase& row, std::ostream* output) { *output << row.name; }
@@ -200,13 +209,12 @@ class BadHive : public BadInput, public testing::WithParamInterface<HiveCase> {}
 // one it can read, however large or hand-edited, takes the run's values beside its own.
 TEST_P(BadHive, IsLeftAsItWasOrTakesTheRun) {
     const HiveCase& row = GetParam();
-    if (row.needsPermissions && RunningAsRoot()) GTEST_SKIP() << "no permission stops root";
     row.make(registry_);
     const fs::path hive = registry_ / "HKEY_CURRENT_USER.reg";
     const bool existed = fs::exists(hive);
     const std::string before = existed ? ReadBytes(hive) : std::string();
 
-    EXPECT_EQ(Run(kConsent), 1);
+    EXPECT_EQ(row.needsPermissions ? RunAsOrdinaryUser(kConsent) : Run(kConsent), 1);
 
     if (row.changes) {
         EXPECT_EQ(Stored(kBook, layout::kAuthorUserIdValue), TextValue("auteur")) << errors_;
