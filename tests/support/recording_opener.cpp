@@ -29,16 +29,21 @@ std::chrono::milliseconds RecordingOpener::RecordWait() {
 std::optional<RecordingOpener::Record> RecordingOpener::WaitForRecord(
     std::chrono::milliseconds wait) const {
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (!std::filesystem::exists(recordPath_)) {
+    for (;;) {
+        // Read until a whole record parses: under Wine a file just moved into place can
+        // fail to open for a moment, and an empty read would pass for a record of nothing.
+        if (std::filesystem::exists(recordPath_)) {
+            std::istringstream lines(ReadTextFile(recordPath_));
+            Record record;
+            std::string countWord;
+            std::string shortcutWord;
+            lines >> countWord >> record.argumentCount;
+            lines.ignore(1);
+            std::getline(lines, record.argument);
+            lines >> shortcutWord >> record.shortcut;
+            if (lines && countWord == "arguments" && shortcutWord == "shortcut") return record;
+        }
         if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    std::istringstream lines(ReadTextFile(recordPath_));
-    Record record;
-    std::string word;
-    lines >> word >> record.argumentCount;
-    lines.ignore(1);
-    std::getline(lines, record.argument);
-    lines >> word >> record.shortcut;
-    return record;
 }
