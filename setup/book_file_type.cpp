@@ -8,8 +8,8 @@
 namespace {
 
 // The same type as the desktop shows it, where the desktop does not read the classes root.
-constexpr platform::DesktopFileType kBookFileDesktopType{
-    registry_layout::kBookFileExtensionKeyPath, "application/x-7xefile", "Livre Web"};
+constexpr platform::DesktopFileType kBookFileDesktopType{registry_layout::kBookFileExtensionKeyPath,
+                                                         "application/x-7xefile", "Livre Web"};
 
 bool IsRegistered(const RegKey& extension) {
     char type[registry_layout::kStringValueSize];

@@ -46,17 +46,16 @@ HResult WriteNewFile(const std::string& path, const std::string& bytes) {
 HResult SaveLauncher(const std::string& linkPath, const ShellLinkContents& link) {
     if (link.targetPath.empty()) return platform::kOk;  // nothing to open
     const std::string launcherPath = LauncherPathFor(linkPath);
-    const int error = WriteLauncher(launcherPath,
-                                    {ShortcutNameOf(linkPath), link.targetPath, link.iconPath});
+    const int error =
+        WriteLauncher(launcherPath, {ShortcutNameOf(linkPath), link.targetPath, link.iconPath});
     if (error == EEXIST) {
         unlink(linkPath.c_str());  // made exclusively just before: ours alone
         return platform::kFileExistsStatus;
     }
     if (error != 0) {
-        posix_status::Diagnose(
-            "launcher " + launcherPath + " cannot be written: " +
-            (error == EILSEQ ? "its name or a path holds a control character"
-                             : std::strerror(error)));
+        posix_status::Diagnose("launcher " + launcherPath + " cannot be written: " +
+                               (error == EILSEQ ? "its name or a path holds a control character"
+                                                : std::strerror(error)));
     }
     return platform::kOk;
 }
