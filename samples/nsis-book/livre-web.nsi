@@ -1,4 +1,4 @@
-; A self-extracting Web book made with NSIS (makensis 3), as a book maker would start one.
+﻿; A self-extracting Web book made with NSIS (makensis 3), as a book maker would start one.
 ; It unpacks webbook-autorun.exe and its parameters files into its plug-ins folder, asks
 ; the reader's consent before it extracts the book, extracts it, then runs setup mode on
 ; the folder it extracted into.
@@ -9,6 +9,7 @@
 ; PROGRAM: the x86 program, unless the reader software's component is 64-bit; then the
 ; x86-64 program and -DSTUB=amd64-unicode, so the book itself is 64-bit too.
 ; START_FILE: the name under which the book's start page is extracted (index.html).
+; The file is UTF-8 with a byte-order mark, which makensis needs to read it as UTF-8.
 
 Unicode true
 !ifdef STUB

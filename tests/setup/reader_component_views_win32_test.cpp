@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/support/dialog_run.h"
@@ -54,6 +55,8 @@ struct ViewCase {
     bool viewIs32Bit;
     bool componentIs32Bit;
 };
+
+void PrintTo(const ViewCase& given, std::ostream* output) { *output << given.name; }
 
 class ReaderComponentViews : public testing::TestWithParam<ViewCase> {};
 
