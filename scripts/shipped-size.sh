@@ -46,7 +46,7 @@ awk '
   /^Linker script and memory map/ { started = 1; next }
   !started { next }
   /^[^ ]/ { output = $1; next }
-  output !~ /^\.(text|data|rdata|pdata|xdata|idata|CRT|tls|rsrc|reloc)$/ { next }
+  output !~ /^\.(text|data|rdata|pdata|xdata|eh_frame|idata|CRT|tls|rsrc|reloc)$/ { next }
   {
     line = $0
     sub(/^ +\.[^ ]+/, "", line)  # the input section name, when on this line
