@@ -34,8 +34,10 @@ logged() {
 # whenever the locales package is upgraded.
 ensure_japanese_locale() {
   [ "$scope" != native ] || return 0
-  if grep -qx "$japanese_locale_line" /etc/locale.gen 2>/dev/null &&
-    locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+  local listed=false present=false
+  grep -qx "$japanese_locale_line" /etc/locale.gen 2>/dev/null && listed=true
+  locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8' && present=true
+  if $present && { $listed || ! is_root; }; then
     return 0
   fi
   if ! is_root; then

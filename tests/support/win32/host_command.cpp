@@ -84,8 +84,9 @@ std::string HostCommandOutput(const std::string& script, const std::vector<std::
         DeleteFileA(reservedPath);
         return "/bin/sh cannot be started under Wine";
     }
-    // For a host program Wine hands back no process, and 32-bit Wine leaves the thread
-    // field as it found it: closing that value could close a handle of this process.
+    // For a host program Wine hands back no process, and the thread field is then no handle
+    // of ours (Wine may leave any value there): closing it could close another handle of
+    // this process, such as COM's cached registry key.
     const dialog_driver::OwnedHandle processHandle(process.hProcess);
     const dialog_driver::OwnedHandle threadHandle(process.hProcess != nullptr ? process.hThread
                                                                               : nullptr);
