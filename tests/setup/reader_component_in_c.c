@@ -17,8 +17,7 @@ static LONG liveObjects = 0;
 /* The interface in its slot order: IUnknown's three, then GetPartnerId, then GetSku. */
 typedef struct ReaderInfo ReaderInfo;
 typedef struct ReaderInfoOperations {
-    HRESULT(STDMETHODCALLTYPE* QueryInterface)(ReaderInfo* self, REFIID interfaceId,
-                                               void** object);
+    HRESULT(STDMETHODCALLTYPE* QueryInterface)(ReaderInfo* self, REFIID interfaceId, void** object);
     ULONG(STDMETHODCALLTYPE* AddRef)(ReaderInfo* self);
     ULONG(STDMETHODCALLTYPE* Release)(ReaderInfo* self);
     HRESULT(STDMETHODCALLTYPE* GetPartnerId)(ReaderInfo* self, BSTR* partnerId);
@@ -120,9 +119,8 @@ static HRESULT STDMETHODCALLTYPE FactoryLockServer(IClassFactory* self, BOOL loc
     return S_OK;
 }
 
-static IClassFactoryVtbl kFactoryOperations = {FactoryQueryInterface, FactoryAddRef,
-                                               FactoryRelease, FactoryCreateInstance,
-                                               FactoryLockServer};
+static IClassFactoryVtbl kFactoryOperations = {FactoryQueryInterface, FactoryAddRef, FactoryRelease,
+                                               FactoryCreateInstance, FactoryLockServer};
 static IClassFactory factory = {&kFactoryOperations};
 
 STDAPI DllGetClassObject(REFCLSID classId, REFIID interfaceId, LPVOID* object) {
