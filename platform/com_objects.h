@@ -3,19 +3,21 @@
 #include <cstdint>
 
 #include "platform/com.h"
+#include "platform/com_calling_convention.h"
 #include "platform/identifiers.h"
 
 namespace platform {
 
 // The first three slots of every COM interface. An interface derives from it and declares
-// its own operations in slot order, so its table of operations is laid out as COM lays it
-// out (the x64 calling convention is the same for member functions and COM methods).
-// Objects are released through it, never deleted.
+// its own operations in slot order, each with COM's calling convention, so its table of
+// operations is laid out and called as COM's are. Objects are released through it, never
+// deleted.
 class ComUnknown {
 public:
-    virtual HResult QueryInterface(const Guid& interfaceId, void** object) = 0;
-    virtual std::uint32_t AddRef() = 0;
-    virtual std::uint32_t Release() = 0;
+    virtual HResult COM_CALLING_CONVENTION QueryInterface(const Guid& interfaceId,
+                                                          void** object) = 0;
+    virtual std::uint32_t COM_CALLING_CONVENTION AddRef() = 0;
+    virtual std::uint32_t COM_CALLING_CONVENTION Release() = 0;
 
 protected:
     ~ComUnknown() = default;
@@ -24,8 +26,10 @@ protected:
 // IClassFactory: what an in-process server hands out for each of its classes.
 class ComClassFactory : public ComUnknown {
 public:
-    virtual HResult CreateInstance(ComUnknown* outer, const Guid& interfaceId, void** object) = 0;
-    virtual HResult LockServer(std::int32_t lock) = 0;
+    virtual HResult COM_CALLING_CONVENTION CreateInstance(ComUnknown* outer,
+                                                          const Guid& interfaceId,
+                                                          void** object) = 0;
+    virtual HResult COM_CALLING_CONVENTION LockServer(std::int32_t lock) = 0;
 
 protected:
     ~ComClassFactory() = default;

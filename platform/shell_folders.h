@@ -24,12 +24,12 @@ bool GetPathFromItemIdList(const ItemIdList* list, char* path);
 // IMalloc, every operation in its slot.
 class ShellAllocator : public ComUnknown {
 public:
-    virtual void* Alloc(std::size_t size) = 0;
-    virtual void* Realloc(void* block, std::size_t size) = 0;
-    virtual void Free(void* block) = 0;
-    virtual std::size_t GetSize(void* block) = 0;
-    virtual int DidAlloc(void* block) = 0;
-    virtual void HeapMinimize() = 0;
+    virtual void* COM_CALLING_CONVENTION Alloc(std::size_t size) = 0;
+    virtual void* COM_CALLING_CONVENTION Realloc(void* block, std::size_t size) = 0;
+    virtual void COM_CALLING_CONVENTION Free(void* block) = 0;
+    virtual std::size_t COM_CALLING_CONVENTION GetSize(void* block) = 0;
+    virtual int COM_CALLING_CONVENTION DidAlloc(void* block) = 0;
+    virtual void COM_CALLING_CONVENTION HeapMinimize() = 0;
 
 protected:
     ~ShellAllocator() = default;

@@ -11,24 +11,28 @@ namespace platform {
 // program sets only the target and the icon.
 class ShellLink : public ComUnknown {
 public:
-    virtual HResult GetPath(char* file, int fileSize, void* findData, std::uint32_t flags) = 0;
-    virtual HResult GetIDList(void** itemIdList) = 0;
-    virtual HResult SetIDList(const void* itemIdList) = 0;
-    virtual HResult GetDescription(char* description, int descriptionSize) = 0;
-    virtual HResult SetDescription(const char* description) = 0;
-    virtual HResult GetWorkingDirectory(char* folder, int folderSize) = 0;
-    virtual HResult SetWorkingDirectory(const char* folder) = 0;
-    virtual HResult GetArguments(char* arguments, int argumentsSize) = 0;
-    virtual HResult SetArguments(const char* arguments) = 0;
-    virtual HResult GetHotkey(std::uint16_t* hotkey) = 0;
-    virtual HResult SetHotkey(std::uint16_t hotkey) = 0;
-    virtual HResult GetShowCmd(int* showCommand) = 0;
-    virtual HResult SetShowCmd(int showCommand) = 0;
-    virtual HResult GetIconLocation(char* iconPath, int iconPathSize, int* iconIndex) = 0;
-    virtual HResult SetIconLocation(const char* iconPath, int iconIndex) = 0;
-    virtual HResult SetRelativePath(const char* relativePath, std::uint32_t reserved) = 0;
-    virtual HResult Resolve(WindowHandle window, std::uint32_t flags) = 0;
-    virtual HResult SetPath(const char* file) = 0;
+    virtual HResult COM_CALLING_CONVENTION GetPath(char* file, int fileSize, void* findData,
+                                                   std::uint32_t flags) = 0;
+    virtual HResult COM_CALLING_CONVENTION GetIDList(void** itemIdList) = 0;
+    virtual HResult COM_CALLING_CONVENTION SetIDList(const void* itemIdList) = 0;
+    virtual HResult COM_CALLING_CONVENTION GetDescription(char* description,
+                                                          int descriptionSize) = 0;
+    virtual HResult COM_CALLING_CONVENTION SetDescription(const char* description) = 0;
+    virtual HResult COM_CALLING_CONVENTION GetWorkingDirectory(char* folder, int folderSize) = 0;
+    virtual HResult COM_CALLING_CONVENTION SetWorkingDirectory(const char* folder) = 0;
+    virtual HResult COM_CALLING_CONVENTION GetArguments(char* arguments, int argumentsSize) = 0;
+    virtual HResult COM_CALLING_CONVENTION SetArguments(const char* arguments) = 0;
+    virtual HResult COM_CALLING_CONVENTION GetHotkey(std::uint16_t* hotkey) = 0;
+    virtual HResult COM_CALLING_CONVENTION SetHotkey(std::uint16_t hotkey) = 0;
+    virtual HResult COM_CALLING_CONVENTION GetShowCmd(int* showCommand) = 0;
+    virtual HResult COM_CALLING_CONVENTION SetShowCmd(int showCommand) = 0;
+    virtual HResult COM_CALLING_CONVENTION GetIconLocation(char* iconPath, int iconPathSize,
+                                                           int* iconIndex) = 0;
+    virtual HResult COM_CALLING_CONVENTION SetIconLocation(const char* iconPath, int iconIndex) = 0;
+    virtual HResult COM_CALLING_CONVENTION SetRelativePath(const char* relativePath,
+                                                           std::uint32_t reserved) = 0;
+    virtual HResult COM_CALLING_CONVENTION Resolve(WindowHandle window, std::uint32_t flags) = 0;
+    virtual HResult COM_CALLING_CONVENTION SetPath(const char* file) = 0;
 
 protected:
     ~ShellLink() = default;
@@ -37,12 +41,12 @@ protected:
 // IPersistFile, with IPersist's one operation first. Paths are UTF-16.
 class PersistFile : public ComUnknown {
 public:
-    virtual HResult GetClassID(Guid* classId) = 0;
-    virtual HResult IsDirty() = 0;
-    virtual HResult Load(const char16_t* path, std::uint32_t mode) = 0;
-    virtual HResult Save(const char16_t* path, std::int32_t remember) = 0;
-    virtual HResult SaveCompleted(const char16_t* path) = 0;
-    virtual HResult GetCurFile(char16_t** path) = 0;
+    virtual HResult COM_CALLING_CONVENTION GetClassID(Guid* classId) = 0;
+    virtual HResult COM_CALLING_CONVENTION IsDirty() = 0;
+    virtual HResult COM_CALLING_CONVENTION Load(const char16_t* path, std::uint32_t mode) = 0;
+    virtual HResult COM_CALLING_CONVENTION Save(const char16_t* path, std::int32_t remember) = 0;
+    virtual HResult COM_CALLING_CONVENTION SaveCompleted(const char16_t* path) = 0;
+    virtual HResult COM_CALLING_CONVENTION GetCurFile(char16_t** path) = 0;
 
 protected:
     ~PersistFile() = default;

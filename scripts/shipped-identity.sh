@@ -3,7 +3,8 @@
 # toolchain that built it (the compilers of the build folder, and the Debian packages that
 # hold them and the runtime they link in). The same commit built with the same toolchain
 # gives the same bytes in any folder, at any time.
-#   shipped-identity.sh [BUILD_FOLDER]             the windows preset's folder, build/windows by default
+#   shipped-identity.sh [BUILD_FOLDER]             the folder of a Windows preset: build/windows
+#                                                  (x86-64, the default) or build/windows-x86
 #   shipped-identity.sh --check FILE [BUILD_FOLDER]  also says whether FILE holds the same
 #       bytes; a signed FILE is compared with its signature taken off (osslsigncode)
 set -euo pipefail
@@ -18,7 +19,7 @@ fi
 build=${1:-build/windows}
 program=$build/shipped/webbook-autorun.exe
 if [ ! -f "$program" ]; then
-  echo "shipped-identity: $program is missing; build it with: cmake --build --preset windows" >&2
+  echo "shipped-identity: $program is missing; build it with: cmake --build --preset windows (or windows-x86)" >&2
   exit 1
 fi
 
@@ -51,7 +52,12 @@ if command -v dpkg-query >/dev/null; then
   done
   # The C runtime's start-up code, the Windows import libraries and the compiler's own
   # runtime are linked in too.
-  packages+=(mingw-w64-x86-64-dev gcc-mingw-w64-x86-64-posix-runtime)
+  # The compiler's name tells the processor: x86_64-w64-mingw32-g++-posix or i686-...
+  case $(basename "$compiler") in
+    i686-*) processor=i686 ;;
+    *) processor=x86-64 ;;
+  esac
+  packages+=("mingw-w64-$processor-dev" "gcc-mingw-w64-$processor-posix-runtime")
   printf '%s\n' "${packages[@]}" | grep -v '^$' | sort -u | while read -r package; do
     echo "  Debian $package $(dpkg-query -W -f='${Version}' "$package" 2>/dev/null)"
   done

@@ -2,7 +2,8 @@
 # Tells what the bytes of the shipped Windows program are spent on: its size against the
 # bound, its sections, and from the link map which of the program's folders and which
 # runtime libraries fill them.
-#   shipped-size.sh [BUILD_FOLDER]    the windows preset's folder, build/windows by default
+#   shipped-size.sh [BUILD_FOLDER]    a Windows preset's folder: build/windows (x86-64, the
+#                                     default) or build/windows-x86
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,7 @@ program=$build/shipped/webbook-autorun.exe
 map=$build/shipped/webbook-autorun.map
 for file in "$program" "$map"; do
   if [ ! -f "$file" ]; then
-    echo "shipped-size: $file is missing; build it with: cmake --build --preset windows" >&2
+    echo "shipped-size: $file is missing; build it with: cmake --build --preset windows (or windows-x86)" >&2
     exit 1
   fi
 done
@@ -45,7 +46,7 @@ awk '
   /^Linker script and memory map/ { started = 1; next }
   !started { next }
   /^[^ ]/ { output = $1; next }
-  output !~ /^\.(text|data|rdata|pdata|xdata|idata|CRT|tls|rsrc|reloc)$/ { next }
+  output !~ /^\.(text|data|rdata|pdata|xdata|eh_frame|idata|CRT|tls|rsrc|reloc)$/ { next }
   {
     line = $0
     sub(/^ +\.[^ ]+/, "", line)  # the input section name, when on this line

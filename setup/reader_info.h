@@ -12,8 +12,8 @@ inline constexpr platform::Guid kReaderInfoInterfaceId{
 // Its interface. Each operation stores a string that the caller owns, or leaves null.
 class IReaderInfo : public platform::ComUnknown {
 public:
-    virtual platform::HResult GetPartnerId(platform::Bstr* partnerId) = 0;
-    virtual platform::HResult GetSku(platform::Bstr* sku) = 0;
+    virtual platform::HResult COM_CALLING_CONVENTION GetPartnerId(platform::Bstr* partnerId) = 0;
+    virtual platform::HResult COM_CALLING_CONVENTION GetSku(platform::Bstr* sku) = 0;
 
 protected:
     ~IReaderInfo() = default;

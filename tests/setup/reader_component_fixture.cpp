@@ -63,7 +63,7 @@ public:
     CountedObject() { ++liveObjects; }
     virtual ~CountedObject() { --liveObjects; }
 
-    HResult QueryInterface(const Guid& interfaceId, void** object) override {
+    HResult COM_CALLING_CONVENTION QueryInterface(const Guid& interfaceId, void** object) override {
         if (object == nullptr) return platform::kNullPointer;
         if (!(interfaceId == platform::kUnknownInterfaceId) && !Offers(interfaceId)) {
             *object = nullptr;
@@ -73,8 +73,8 @@ public:
         AddRef();
         return platform::kOk;
     }
-    std::uint32_t AddRef() override { return ++references_; }
-    std::uint32_t Release() override {
+    std::uint32_t COM_CALLING_CONVENTION AddRef() override { return ++references_; }
+    std::uint32_t COM_CALLING_CONVENTION Release() override {
         const std::uint32_t left = --references_;
         if (left == 0) delete this;
         return left;
@@ -92,8 +92,10 @@ public:
     ReaderInfo() { Log("created"); }
     ~ReaderInfo() override { Log("released"); }
 
-    HResult GetPartnerId(Bstr* partnerId) override { return Answer("partner", partnerId); }
-    HResult GetSku(Bstr* sku) override { return Answer("sku", sku); }
+    HResult COM_CALLING_CONVENTION GetPartnerId(Bstr* partnerId) override {
+        return Answer("partner", partnerId);
+    }
+    HResult COM_CALLING_CONVENTION GetSku(Bstr* sku) override { return Answer("sku", sku); }
 
 private:
     bool Offers(const Guid& interfaceId) const override {
@@ -103,8 +105,8 @@ private:
 
 class ReaderInfoFactory final : public CountedObject<platform::ComClassFactory> {
 public:
-    HResult CreateInstance(platform::ComUnknown* outer, const Guid& interfaceId,
-                           void** object) override {
+    HResult COM_CALLING_CONVENTION CreateInstance(platform::ComUnknown* outer,
+                                                  const Guid& interfaceId, void** object) override {
         if (object == nullptr) return platform::kNullPointer;
         *object = nullptr;
         if (outer != nullptr) return platform::kNoAggregation;
@@ -114,7 +116,7 @@ public:
         created->Release();
         return result;
     }
-    HResult LockServer(std::int32_t) override { return platform::kOk; }
+    HResult COM_CALLING_CONVENTION LockServer(std::int32_t) override { return platform::kOk; }
 
 private:
     bool Offers(const Guid& interfaceId) const override {
@@ -124,7 +126,9 @@ private:
 
 }  // namespace
 
-extern "C" HResult DllGetClassObject(const Guid& classId, const Guid& interfaceId, void** object) {
+extern "C" HResult COM_CALLING_CONVENTION DllGetClassObject(const Guid& classId,
+                                                            const Guid& interfaceId,
+                                                            void** object) {
     if (object == nullptr) return platform::kNullPointer;
     *object = nullptr;
     if (!(classId == kReaderComponentClassId)) return platform::kClassNotAvailable;
@@ -135,4 +139,6 @@ extern "C" HResult DllGetClassObject(const Guid& classId, const Guid& interfaceI
     return result;
 }
 
-extern "C" HResult DllCanUnloadNow() { return liveObjects == 0 ? platform::kOk : kFalse; }
+extern "C" HResult COM_CALLING_CONVENTION DllCanUnloadNow() {
+    return liveObjects == 0 ? platform::kOk : kFalse;
+}

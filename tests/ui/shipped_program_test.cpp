@@ -27,6 +27,11 @@ namespace {
 constexpr std::uintmax_t kLargestShippedSize = 128 * 1024;
 constexpr WORD kManifestId = 1;  // the one that Windows reads when it starts a program
 
+// The test program is built for the processor of the program under test.
+constexpr bool kBuiltForX86 = sizeof(void*) == 4;
+constexpr WORD kExpectedMachine = kBuiltForX86 ? IMAGE_FILE_MACHINE_I386 : IMAGE_FILE_MACHINE_AMD64;
+constexpr const char* kManifestArchitecture = kBuiltForX86 ? "x86" : "amd64";
+
 using OwnedActivationContext = dialog_driver::Owned<HANDLE, &ReleaseActCtx>;
 
 std::string Utf8(const std::wstring& text) {
@@ -165,10 +170,18 @@ TEST_F(ShippedProgram, GetsTheVersion6CommonControls) {
     // number would say so on Windows; Wine's copy gives 5 there as well.)
     char loaded[MAX_PATH];
     ASSERT_GT(GetModuleFileNameA(controls.get(), loaded, MAX_PATH), 0u);
-    EXPECT_NE(Lowercase(loaded).find(
-                  "\\winsxs\\amd64_microsoft.windows.common-controls_6595b64144ccf1df_6."),
+    EXPECT_NE(Lowercase(loaded).find(std::string("\\winsxs\\") + kManifestArchitecture +
+                                     "_microsoft.windows.common-controls_6595b64144ccf1df_6."),
               std::string::npos)
         << loaded;
+}
+
+TEST_F(ShippedProgram, NamesItsOwnProcessorInTheManifest) {
+    const std::string text = ManifestText();
+    const std::string own = std::string("processorArchitecture=\"") + kManifestArchitecture + "\"";
+    const std::size_t first = text.find("processorArchitecture=");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.compare(first, own.size(), own), 0) << text.substr(first, 40);
 }
 
 // One value of the version resource's French, Unicode string table.
@@ -233,7 +246,8 @@ TEST_F(ShippedProgram, StatesItsVersionAndPurposeInFrench) {
     EXPECT_EQ(VersionText(versionInfo, "FileVersion"), versionText);
 }
 
-// The headers and sections of a 64-bit Windows image file, as its bytes hold them.
+// The headers and sections of a Windows image file for the test's own processor, as its
+// bytes hold them.
 class ImageFile {
 public:
     explicit ImageFile(std::vector<char> bytes) : bytes_(std::move(bytes)) {
@@ -244,7 +258,7 @@ public:
             return;
         }
         const std::size_t sectionsAt = static_cast<std::size_t>(dos.e_lfanew) +
-                                       offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+                                       offsetof(IMAGE_NT_HEADERS, OptionalHeader) +
                                        headers_.FileHeader.SizeOfOptionalHeader;
         sections_.resize(headers_.FileHeader.NumberOfSections);
         for (std::size_t index = 0; index < sections_.size(); ++index) {
@@ -254,7 +268,7 @@ public:
     }
 
     bool valid() const { return valid_; }
-    const IMAGE_NT_HEADERS64& headers() const { return headers_; }
+    const IMAGE_NT_HEADERS& headers() const { return headers_; }
 
     std::vector<std::string> SectionNames() const {
         std::vector<std::string> names;
@@ -304,7 +318,7 @@ private:
     }
 
     std::vector<char> bytes_;
-    IMAGE_NT_HEADERS64 headers_ = {};
+    IMAGE_NT_HEADERS headers_ = {};
     std::vector<IMAGE_SECTION_HEADER> sections_;
     bool valid_ = false;
 };
@@ -314,7 +328,13 @@ TEST_F(ShippedProgram, IsAStrippedStandAloneWindowsProgramWithinItsSizeBound) {
     EXPECT_LE(bytes.size(), kLargestShippedSize);
     const ImageFile image(std::move(bytes));
     ASSERT_TRUE(image.valid());
+    EXPECT_EQ(image.headers().FileHeader.Machine, kExpectedMachine);
+    EXPECT_EQ(image.headers().OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR_MAGIC);
     EXPECT_EQ(image.headers().OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+    // Loaded at a random address, its data never run as code.
+    const WORD hardening =
+        IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE | IMAGE_DLLCHARACTERISTICS_NX_COMPAT;
+    EXPECT_EQ(image.headers().OptionalHeader.DllCharacteristics & hardening, hardening);
 
     // Stripped: no symbol table and no debug sections, which the test build has.
     EXPECT_EQ(image.headers().FileHeader.PointerToSymbolTable, 0u);

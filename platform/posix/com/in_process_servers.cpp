@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com_calling_convention.h"
 #include "platform/posix/status/system_status.h"
 #include "platform/registry.h"
 
@@ -16,9 +17,10 @@ using posix_status::kErrorInLibrary;
 constexpr HResult kLibraryNotFound =
     posix_status::StatusFromSystemError(posix_status::kModuleNotFound);
 
-using GetClassObjectEntry = HResult (*)(const Guid& classId, const Guid& interfaceId,
-                                        void** object);
-using CanUnloadNowEntry = HResult (*)();
+using GetClassObjectEntry = HResult(COM_CALLING_CONVENTION*)(const Guid& classId,
+                                                             const Guid& interfaceId,
+                                                             void** object);
+using CanUnloadNowEntry = HResult(COM_CALLING_CONVENTION*)();
 
 std::vector<void*> loadedLibraries;
 

@@ -20,18 +20,24 @@ constexpr HResult kFileNotFound = posix_status::StatusFromSystemError(posix_stat
 
 class MallocAllocator final : public ShellAllocator {
 public:
-    HResult QueryInterface(const Guid&, void** object) override {
+    HResult COM_CALLING_CONVENTION QueryInterface(const Guid&, void** object) override {
         *object = nullptr;
         return kNoInterface;
     }
-    std::uint32_t AddRef() override { return 1; }  // one for the whole process
-    std::uint32_t Release() override { return 1; }
-    void* Alloc(std::size_t size) override { return std::malloc(size); }
-    void* Realloc(void* block, std::size_t size) override { return std::realloc(block, size); }
-    void Free(void* block) override { std::free(block); }
-    std::size_t GetSize(void*) override { return static_cast<std::size_t>(-1); }
-    int DidAlloc(void*) override { return -1; }  // cannot tell
-    void HeapMinimize() override {}
+    std::uint32_t COM_CALLING_CONVENTION AddRef() override {
+        return 1;
+    }  // one for the whole process
+    std::uint32_t COM_CALLING_CONVENTION Release() override { return 1; }
+    void* COM_CALLING_CONVENTION Alloc(std::size_t size) override { return std::malloc(size); }
+    void* COM_CALLING_CONVENTION Realloc(void* block, std::size_t size) override {
+        return std::realloc(block, size);
+    }
+    void COM_CALLING_CONVENTION Free(void* block) override { std::free(block); }
+    std::size_t COM_CALLING_CONVENTION GetSize(void*) override {
+        return static_cast<std::size_t>(-1);
+    }
+    int COM_CALLING_CONVENTION DidAlloc(void*) override { return -1; }  // cannot tell
+    void COM_CALLING_CONVENTION HeapMinimize() override {}
 };
 
 MallocAllocator shellAllocator;

@@ -63,7 +63,7 @@ HResult SaveLauncher(const std::string& linkPath, const ShellLinkContents& link)
 class ShellLinkObject final : public platform::ShellLink, public platform::PersistFile {
 public:
     // Both interfaces share the one object and its count.
-    HResult QueryInterface(const Guid& interfaceId, void** object) override {
+    HResult COM_CALLING_CONVENTION QueryInterface(const Guid& interfaceId, void** object) override {
         if (object == nullptr) return platform::kNullPointer;
         if (interfaceId == platform::kUnknownInterfaceId ||
             interfaceId == platform::kShellLinkInterfaceId) {
@@ -77,21 +77,23 @@ public:
         ++references_;
         return platform::kOk;
     }
-    std::uint32_t AddRef() override { return ++references_; }
-    std::uint32_t Release() override {
+    std::uint32_t COM_CALLING_CONVENTION AddRef() override { return ++references_; }
+    std::uint32_t COM_CALLING_CONVENTION Release() override {
         const std::uint32_t remaining = --references_;
         if (remaining == 0) delete this;
         return remaining;
     }
 
-    HResult SetPath(const char* file) override { return SetText(file, &contents_.targetPath); }
-    HResult SetIconLocation(const char* iconPath, int iconIndex) override {
+    HResult COM_CALLING_CONVENTION SetPath(const char* file) override {
+        return SetText(file, &contents_.targetPath);
+    }
+    HResult COM_CALLING_CONVENTION SetIconLocation(const char* iconPath, int iconIndex) override {
         const HResult status = SetText(iconPath, &contents_.iconPath);
         if (!platform::Failed(status)) contents_.iconIndex = iconIndex;
         return status;
     }
 
-    HResult Save(const char16_t* path, std::int32_t) override {
+    HResult COM_CALLING_CONVENTION Save(const char16_t* path, std::int32_t) override {
         std::string ansiPath;
         if (path == nullptr || !platform::WideToAnsi(path, &ansiPath) || ansiPath.empty()) {
             return kInvalidArgument;
@@ -106,35 +108,61 @@ public:
     }
 
     // What the program never asks of a link.
-    HResult GetPath(char*, int, void*, std::uint32_t) override { return platform::kNotImplemented; }
-    HResult GetIDList(void**) override { return platform::kNotImplemented; }
-    HResult SetIDList(const void*) override { return platform::kNotImplemented; }
-    HResult GetDescription(char*, int) override { return platform::kNotImplemented; }
-    HResult SetDescription(const char*) override { return platform::kNotImplemented; }
-    HResult GetWorkingDirectory(char*, int) override { return platform::kNotImplemented; }
-    HResult SetWorkingDirectory(const char*) override { return platform::kNotImplemented; }
-    HResult GetArguments(char*, int) override { return platform::kNotImplemented; }
-    HResult SetArguments(const char*) override { return platform::kNotImplemented; }
-    HResult GetHotkey(std::uint16_t*) override { return platform::kNotImplemented; }
-    HResult SetHotkey(std::uint16_t) override { return platform::kNotImplemented; }
-    HResult GetShowCmd(int*) override { return platform::kNotImplemented; }
-    HResult SetShowCmd(int) override { return platform::kNotImplemented; }
-    HResult GetIconLocation(char*, int, int*) override { return platform::kNotImplemented; }
-    HResult SetRelativePath(const char*, std::uint32_t) override {
+    HResult COM_CALLING_CONVENTION GetPath(char*, int, void*, std::uint32_t) override {
         return platform::kNotImplemented;
     }
-    HResult Resolve(platform::WindowHandle, std::uint32_t) override {
+    HResult COM_CALLING_CONVENTION GetIDList(void**) override { return platform::kNotImplemented; }
+    HResult COM_CALLING_CONVENTION SetIDList(const void*) override {
         return platform::kNotImplemented;
     }
-    HResult GetClassID(Guid* classId) override {
+    HResult COM_CALLING_CONVENTION GetDescription(char*, int) override {
+        return platform::kNotImplemented;
+    }
+    HResult COM_CALLING_CONVENTION SetDescription(const char*) override {
+        return platform::kNotImplemented;
+    }
+    HResult COM_CALLING_CONVENTION GetWorkingDirectory(char*, int) override {
+        return platform::kNotImplemented;
+    }
+    HResult COM_CALLING_CONVENTION SetWorkingDirectory(const char*) override {
+        return platform::kNotImplemented;
+    }
+    HResult COM_CALLING_CONVENTION GetArguments(char*, int) override {
+        return platform::kNotImplemented;
+    }
+    HResult COM_CALLING_CONVENTION SetArguments(const char*) override {
+        return platform::kNotImplemented;
+    }
+    HResult COM_CALLING_CONVENTION GetHotkey(std::uint16_t*) override {
+        return platform::kNotImplemented;
+    }
+    HResult COM_CALLING_CONVENTION SetHotkey(std::uint16_t) override {
+        return platform::kNotImplemented;
+    }
+    HResult COM_CALLING_CONVENTION GetShowCmd(int*) override { return platform::kNotImplemented; }
+    HResult COM_CALLING_CONVENTION SetShowCmd(int) override { return platform::kNotImplemented; }
+    HResult COM_CALLING_CONVENTION GetIconLocation(char*, int, int*) override {
+        return platform::kNotImplemented;
+    }
+    HResult COM_CALLING_CONVENTION SetRelativePath(const char*, std::uint32_t) override {
+        return platform::kNotImplemented;
+    }
+    HResult COM_CALLING_CONVENTION Resolve(platform::WindowHandle, std::uint32_t) override {
+        return platform::kNotImplemented;
+    }
+    HResult COM_CALLING_CONVENTION GetClassID(Guid* classId) override {
         if (classId == nullptr) return platform::kNullPointer;
         *classId = platform::kShellLinkClassId;
         return platform::kOk;
     }
-    HResult IsDirty() override { return platform::kOk; }
-    HResult Load(const char16_t*, std::uint32_t) override { return platform::kNotImplemented; }
-    HResult SaveCompleted(const char16_t*) override { return platform::kOk; }
-    HResult GetCurFile(char16_t**) override { return platform::kNotImplemented; }
+    HResult COM_CALLING_CONVENTION IsDirty() override { return platform::kOk; }
+    HResult COM_CALLING_CONVENTION Load(const char16_t*, std::uint32_t) override {
+        return platform::kNotImplemented;
+    }
+    HResult COM_CALLING_CONVENTION SaveCompleted(const char16_t*) override { return platform::kOk; }
+    HResult COM_CALLING_CONVENTION GetCurFile(char16_t**) override {
+        return platform::kNotImplemented;
+    }
 
 private:
     ~ShellLinkObject() = default;

@@ -84,8 +84,12 @@ std::string HostCommandOutput(const std::string& script, const std::vector<std::
         DeleteFileA(reservedPath);
         return "/bin/sh cannot be started under Wine";
     }
+    // For a host program Wine hands back no process, and the thread field is then no handle
+    // of ours (Wine may leave any value there): closing it could close another handle of
+    // this process, such as COM's cached registry key.
     const dialog_driver::OwnedHandle processHandle(process.hProcess);
-    const dialog_driver::OwnedHandle threadHandle(process.hThread);
+    const dialog_driver::OwnedHandle threadHandle(process.hProcess != nullptr ? process.hThread
+                                                                              : nullptr);
     // Wine does not wait for a host program's end: wait for its output instead.
     for (int waited = 0; GetFileAttributesA(outputPath.c_str()) == INVALID_FILE_ATTRIBUTES;
          waited += 20) {

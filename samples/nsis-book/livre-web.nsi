@@ -1,0 +1,76 @@
+﻿; A self-extracting Web book made with NSIS (makensis 3), as a book maker would start one.
+; It unpacks webbook-autorun.exe and its parameters files into its plug-ins folder, asks
+; the reader's consent before it extracts the book, extracts it, then runs setup mode on
+; the folder it extracted into.
+;
+;   makensis -DPROGRAM=build/windows-x86/shipped/webbook-autorun.exe -DOUTFILE=livre-web.exe \
+;            samples/nsis-book/livre-web.nsi
+;
+; PROGRAM: the x86 program, unless the reader software's component is 64-bit; then the
+; x86-64 program and -DSTUB=amd64-unicode, so the book itself is 64-bit too.
+; START_FILE: the name under which the book's start page is extracted (index.html).
+; The file is UTF-8 with a byte-order mark, which makensis needs to read it as UTF-8.
+
+Unicode true
+!ifdef STUB
+  Target ${STUB}
+!endif
+!ifndef PROGRAM
+  !define PROGRAM "..\..\build\windows-x86\shipped\webbook-autorun.exe"
+!endif
+!ifndef OUTFILE
+  !define OUTFILE "livre-web.exe"
+!endif
+!ifndef BOOK
+  !define BOOK "..\sample-book\book"
+!endif
+!ifndef START_FILE
+  !define START_FILE "index.html"
+!endif
+!define BOOK_ID "{5A1E0C8B-7D4F-4C2A-9E3B-1F6D8A2C4B70}"
+
+Name "Encyclopédie du jardin"
+OutFile "${OUTFILE}"
+; The program writes only the reader's own registry and folders: no elevation.
+RequestExecutionLevel user
+InstallDir "$DOCUMENTS\Livres Web\Encyclopedie du jardin"
+SetCompressor /SOLID lzma
+
+Page directory
+Page instfiles
+
+; Starts the program from the plug-ins folder and waits for it. Every path is quoted: the
+; program reads a value's "-" or "/" outside quotes as the next option.
+!macro RunAutorun ARGUMENTS
+  ExecWait '"$PLUGINSDIR\webbook-autorun.exe" ${ARGUMENTS} -rtpfilename "$PLUGINSDIR\rapport.ini"'
+!macroend
+
+Section "Livre"
+  InitPluginsDir
+  SetOutPath "$PLUGINSDIR"
+  File "/oname=webbook-autorun.exe" "${PROGRAM}"
+
+  ; Before the extraction: the reader's consent, and the book's referral entry.
+  WriteINIStr "$PLUGINSDIR\consentement.ini" parameters autorunbookid "${BOOK_ID}"
+  WriteINIStr "$PLUGINSDIR\consentement.ini" parameters authoruserid "{0F3C2B1A-9E8D-4C7B-A6F5-E4D3C2B1A098}"
+  WriteINIStr "$PLUGINSDIR\consentement.ini" parameters authorliradosku "ENCYCLO-2026-FR"
+  WriteINIStr "$PLUGINSDIR\consentement.ini" parameters authorpartnerid "EDITIONS-DU-POTAGER"
+  !insertmacro RunAutorun '-mode 1 -parametersfilepath "$PLUGINSDIR\consentement.ini"'
+
+  SetOutPath "$INSTDIR"
+  File "/oname=${START_FILE}" "${BOOK}\index.html"
+  File "${BOOK}\livre.ico"
+
+  ; After it: the reader script, the shortcuts, the book file type and the end dialog.
+  WriteINIStr "$PLUGINSDIR\installation.ini" parameters autorunbookid "${BOOK_ID}"
+  WriteINIStr "$PLUGINSDIR\installation.ini" parameters targetfilepath "${START_FILE}"
+  WriteINIStr "$PLUGINSDIR\installation.ini" parameters shortcuticonpath "livre.ico"
+  WriteINIStr "$PLUGINSDIR\installation.ini" parameters readerJSpath "lecteur.js"
+  WriteINIStr "$PLUGINSDIR\installation.ini" parameters importtoliradofilename "import.7xe"
+  WriteINIStr "$PLUGINSDIR\installation.ini" parameters openshortcutname "Ouvrir le livre"
+  WriteINIStr "$PLUGINSDIR\installation.ini" parameters desktopshortcutname "Encyclopedie du jardin"
+  !insertmacro RunAutorun '-mode 2 -installdirectory "$INSTDIR" -parametersfilepath "$PLUGINSDIR\installation.ini"'
+
+  ; Leave the plug-ins folder, so that NSIS can remove it with the program.
+  SetOutPath "$INSTDIR"
+SectionEnd

@@ -1,0 +1,134 @@
+// The sample NSIS book, built by makensis around the shipped program of this build's
+// processor, run as a reader runs it: the book starts the program from its plug-ins
+// folder in consent mode, extracts itself, then starts it in setup mode; a reader answers
+// both dialogs. The whole story is read back, with the reader software's component (a C
+// component of the same bitness, registered in the program's own view) answering.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+#include "registry/registry_layout.h"
+#include "tests/support/link_reader.h"
+#include "tests/support/program_registry.h"
+#include "tests/support/reader_component_registration.h"
+#include "tests/support/recording_opener.h"
+#include "tests/support/stored_values.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/test_desktop.h"
+#include "tests/support/test_environment.h"
+#include "tests/tools/dialog_driver/dialog_driver.h"
+#include "tests/tools/dialog_driver/script_run.h"
+#include "tests/tools/dialog_driver/wide_text.h"
+
+namespace {
+
+namespace layout = registry_layout;
+
+// As samples/nsis-book/livre-web.nsi writes them.
+constexpr char kBookId[] = "{5A1E0C8B-7D4F-4C2A-9E3B-1F6D8A2C4B70}";
+constexpr char kOpenShortcut[] = "Ouvrir le livre";
+constexpr char kDesktopShortcut[] = "Encyclopedie du jardin";
+const std::string kTargetName = std::string("index") + RecordingOpener::kRecordedExtension;
+
+constexpr char kConsentTitle[] = "Utilisation du livre Web et confidentialit\xC3\xA9";
+constexpr char kEndTitle[] = "Fin de l'extraction";
+constexpr int kAccept = 1001;
+constexpr int kContinueOrFinish = 1;
+constexpr std::chrono::seconds kDialogWait{60};
+constexpr DWORD kBookEndMilliseconds = 60000;
+
+constexpr bool kProgramIs32Bit = sizeof(void*) == 4;
+
+std::string BookKeyPath() { return std::string(layout::kReferralsKeyPath) + "\\" + kBookId; }
+
+std::string TextOf(const std::optional<StoredValue>& value) {
+    if (!value || value->bytes.empty()) return {};
+    return value->bytes.substr(0, value->bytes.size() - 1);
+}
+
+// Answers a dialog of whatever process the book started: wait for it, then click.
+std::string Answer(const char* title, const std::vector<int>& clicks, HANDLE book) {
+    HWND dialog = dialog_driver::WaitForDialog({title, 0}, kDialogWait, book);
+    if (dialog == nullptr) return std::string("the dialog \"") + title + "\" did not show";
+    for (const int id : clicks) {
+        const std::string problem = dialog_driver::Click(dialog, id);
+        if (!problem.empty()) return problem;
+    }
+    return {};
+}
+
+TEST(NsisBook, RunsTheProgramAroundItsExtractionAndTellsTheWholeStory) {
+    ProgramRegistry registry;
+    const ReaderComponentRegistration component(
+        ReaderAnswers{},
+        TestProgramFolder() + (kProgramIs32Bit ? "reader_component_in_c_x86.dll"
+                                               : "reader_component_in_c_x86_64.dll"));
+    TestDesktop desktop({kDesktopShortcut});
+    RecordingOpener opener;
+    opener.WatchShortcut(desktop.Shortcut(kDesktopShortcut));
+    TemporaryFolder books;
+    const std::filesystem::path install = books.path() / "Encyclopedie du jardin";
+
+    // Silent: the book's own pages are skipped, the program's dialogs still show. /D= ends
+    // the command line, unquoted.
+    dialog_driver::StartedProgram book = dialog_driver::StartProgram(
+        dialog_driver::WideFromAnsi(TestProgramFolder() + "nsis-book.exe"),
+        dialog_driver::WideFromAnsi("/S /D=" + install.string()));
+    ASSERT_EQ(book.problem, "");
+    const dialog_driver::EndedAtExit endedAtExit(book.process.get());
+    EXPECT_EQ(Answer(kConsentTitle, {kAccept, kContinueOrFinish}, book.process.get()), "");
+    EXPECT_EQ(Answer(kEndTitle, {kContinueOrFinish}, book.process.get()), "");
+    ASSERT_EQ(WaitForSingleObject(book.process.get(), kBookEndMilliseconds), WAIT_OBJECT_0);
+    DWORD bookExit = 1;
+    GetExitCodeProcess(book.process.get(), &bookExit);
+    EXPECT_EQ(bookExit, 0u);
+
+    // Consent: the reader identifier and the book's referral entry; setup: the folder.
+    const std::string readerId =
+        TextOf(ReadValue(layout::kUserDataKeyPath, layout::kReaderIdValue));
+    EXPECT_EQ(readerId.size(), 38u) << readerId;
+    EXPECT_EQ(ReadValue(BookKeyPath(), layout::kReaderTrackValue), DwordValue(1));
+    EXPECT_EQ(ReadValue(BookKeyPath(), layout::kInstallDirectoryValue),
+              TextValue(install.string()));
+
+    // The reader script's eight values, the component's answers among them.
+    const std::string bits = kProgramIs32Bit ? "32" : "64";
+    const std::string script = ReadTextFile((install / "lecteur.js").string());
+    const std::vector<std::string> lines = {
+        "var AuthorUser = \"{0F3C2B1A-9E8D-4C7B-A6F5-E4D3C2B1A098}\";\r\n",
+        "var AuthorSKU = \"ENCYCLO-2026-FR\";\r\n",
+        "var AuthorPartner = \"EDITIONS-DU-POTAGER\";\r\n",
+        "var ReaderUser = \"" + readerId + "\";\r\n",
+        "var ReaderAutorunCount = 1;\r\n",
+        "var ReaderSKU = \"LECTEUR-" + bits + "\";\r\n",
+        "var ReaderPartner = \"PARTENAIRE-" + bits + "\";\r\n",
+        "var WebBookID = \"" + std::string(kBookId) + "\";\r\n",
+    };
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        at = script.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "in:\n" << script;
+    }
+
+    // Both shortcuts to the extracted book, the marker, and the book opened at the end.
+    const std::string target = (install / kTargetName).string();
+    for (const std::string& shortcut : {(install / (std::string(kOpenShortcut) + ".lnk")).string(),
+                                        desktop.Shortcut(kDesktopShortcut)}) {
+        const LinkReading reading = ReadLinkWithLnkinfo(shortcut);
+        EXPECT_EQ(reading.localPath, target) << shortcut << "\n" << reading.output;
+    }
+    EXPECT_EQ(ReadTextFile((install / "import.7xe").string()), " ");
+    const std::optional<RecordingOpener::Record> opened = opener.WaitForRecord();
+    ASSERT_TRUE(opened.has_value()) << "the book was not opened";
+    EXPECT_EQ(opened->argument, target);
+    EXPECT_EQ(opened->shortcut, "present");
+}
+
+}  // namespace
