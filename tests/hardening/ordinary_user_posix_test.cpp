@@ -344,6 +344,75 @@ INSTANTIATE_TEST_SUITE_P(
                              "cannot be used"}),
     [](const testing::TestParamInfo<LinkCase>& row) { return row.param.name; });
 
+// Links in a sticky folder that anyone may write, as /tmp: followed only when they are the
+// user's or the folder's owner's, as the kernel has it for open(); another user's may have
+// been planted to turn the reader script and the run report onto the user's own files.
+enum class LinkOwner { kAnotherUser, kTheUser, kTheFoldersOwner };
+
+struct SharedFolderLinkCase {
+    const char* name;
+    LinkOwner owner;
+    bool followed;
+};
+
+void PrintTo(const SharedFolderLinkCase& row, std::ostream* output) { *output << row.name; }
+
+class SharedFolderLink : public OrdinaryUserRun,
+                         public testing::WithParamInterface<SharedFolderLinkCase> {};
+
+TEST_P(SharedFolderLink, IsFollowedOnlyWhenTheUsersOrTheFoldersOwners) {
+    const SharedFolderLinkCase& row = GetParam();
+    if (!OrdinaryUser::TestsRunAsRoot()) GTEST_SKIP() << "another user's link needs root to make";
+    constexpr uid_t kAnotherUser = 4242;
+    const fs::path shared = folders_.root.path() / "partage";  // root's, as /tmp is
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const fs::path own = folders_.root.path() / "prive";
+    fs::create_directory(own);
+    const fs::path precious = own / "precieux.txt";
+    const fs::path notes = own / "notes.ini";
+    MakeFile(precious, "secret", 0600, false);
+    MakeFile(notes, "[notes]\r\n", 0600, false);
+    OrdinaryUser::Own(own);
+    const uid_t owner = row.owner == LinkOwner::kAnotherUser ? kAnotherUser
+                        : row.owner == LinkOwner::kTheUser   ? OrdinaryUser::Id()
+                                                             : 0;
+    const fs::path scriptLink = shared / "lecteur.js";
+    const fs::path reportLink = shared / "rapport.ini";
+    for (const auto& [link, target] :
+         {std::pair{scriptLink, precious}, std::pair{reportLink, notes}}) {
+        fs::create_symlink(target, link);
+        ASSERT_EQ(lchown(link.c_str(), owner, owner), 0);
+    }
+
+    std::vector<std::string> arguments = SetupRunArguments(shared);
+    arguments.insert(arguments.end(), {"-rtpfilename", reportLink.string()});
+    EXPECT_EQ(Run(arguments), 1) << errors_;
+
+    EXPECT_TRUE(fs::is_symlink(scriptLink));
+    EXPECT_TRUE(fs::is_symlink(reportLink));
+    if (row.followed) {
+        EXPECT_NE(ReadBytes(precious).find("var WebBookID"), std::string::npos) << errors_;
+        EXPECT_NE(ReadBytes(notes).find("ExitCode=0"), std::string::npos) << errors_;
+    } else {
+        EXPECT_EQ(ReadBytes(precious), "secret");
+        EXPECT_EQ(ReadBytes(notes), "[notes]\r\n");
+        for (const fs::path& link : {scriptLink, reportLink}) {
+            EXPECT_NE(errors_.find(link.string() +
+                                   " cannot be written: a symbolic link that is not followed"),
+                      std::string::npos)
+                << errors_;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, SharedFolderLink,
+    testing::Values(SharedFolderLinkCase{"AnotherUsers", LinkOwner::kAnotherUser, false},
+                    SharedFolderLinkCase{"TheUsers", LinkOwner::kTheUser, true},
+                    SharedFolderLinkCase{"TheFoldersOwners", LinkOwner::kTheFoldersOwner, true}),
+    [](const testing::TestParamInfo<SharedFolderLinkCase>& row) { return row.param.name; });
+
 // Shortcuts that cannot be made say why, and none is ever made without its target.
 struct SkippedShortcutCase {
     const char* name;

@@ -1,7 +1,13 @@
 // The posix stand-in's in-process servers: loaded for the component, unloaded when the
 // apartment ends after its release.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include "platform/com.h"
 #include "platform/com_objects.h"
@@ -62,6 +68,34 @@ TEST(ReaderComponentPosix, NeedsAnApartment) {
                                         kReaderInfoInterfaceId, &object),
               static_cast<platform::HResult>(0x800401F0));
     EXPECT_EQ(object, nullptr);
+}
+
+// A FIFO named as the library would keep the loader waiting for a writer: it is refused
+// at once, as anything else that is not a regular file.
+TEST(ReaderComponentPosix, OnlyARegularFileIsLoaded) {
+    ProgramRegistry registry;
+    const TemporaryFolder folder;
+    const std::string fifo = folder.File("lecteur.so");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& library : {fifo, folder.path().string()}) {
+        SCOPED_TRACE(library);
+        const ReaderComponentRegistration registration(ReaderAnswers{}, library);
+        platform::InitializeCom();
+        auto creation = std::async(std::launch::async, [] {
+            void* object = nullptr;
+            return platform::CreateComObject(kReaderComponentClassId, platform::kAnyServer,
+                                             kReaderInfoInterfaceId, &object);
+        });
+        const bool ended = creation.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!ended) {
+            // A writer that comes and goes lets the stuck loader go on, so the test ends.
+            const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) close(writer);
+        }
+        EXPECT_TRUE(ended) << "the loader waited on the FIFO";
+        EXPECT_TRUE(platform::Failed(creation.get()));
+        platform::UninitializeCom();
+    }
 }
 
 }  // namespace
