@@ -241,6 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         FifoCase{"RunReport", "rapport.ini", false, {"-rtpfilename", "@/rapport.ini"}, false},
         FifoCase{"ReaderScript", "install/lecteur.js", true, {}, false},
+        FifoCase{"ReaderScriptTemporary", "install/.lecteur.js.webbook-new", true, {}, false},
+        FifoCase{"HiveTemporary", "registry/.HKEY_CURRENT_USER.reg.webbook-new", false, {}, false},
         FifoCase{"UserDirsFile", "config/user-dirs.dirs", true, {}, true}),
     [](const testing::TestParamInfo<FifoCase>& row) { return row.param.name; });
 
@@ -293,9 +295,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "held its lock for 10 seconds"},
                     HeldLockCase{"HiveTemporary", "registry/.HKEY_CURRENT_USER.reg.webbook-new",
                                  "registry/HKEY_CURRENT_USER.reg", false,
-                                 "held its lock for 10 seconds"},
+                                 ".HKEY_CURRENT_USER.reg.webbook-new is in the way (another "
+                                 "process held its lock for 10 seconds)"},
                     HeldLockCase{"ReaderScriptTemporary", "install/.lecteur.js.webbook-new",
-                                 "install/lecteur.js", true, "held its lock for 10 seconds"},
+                                 "install/lecteur.js", true,
+                                 ".lecteur.js.webbook-new is in the way (another process held "
+                                 "its lock for 10 seconds)"},
                     HeldLockCase{"ConsentLock", "registry/webbook-autorun-consent-record.lock", "",
                                  false, "not had within 10 seconds"}),
     [](const testing::TestParamInfo<HeldLockCase>& row) { return row.param.name; });
@@ -343,6 +348,28 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"ConsentLock", "webbook-autorun-consent-record.lock", false,
                              "cannot be used"}),
     [](const testing::TestParamInfo<LinkCase>& row) { return row.param.name; });
+
+// The lock of a hive is named for where the hive is, however long that name: cut, with a
+// hash, as the temporaries are.
+TEST_F(OrdinaryUserRun, AHiveLinkedToALongNameIsUpdated) {
+    for (const std::size_t length : {251u, 255u}) {
+        SCOPED_TRACE(length);
+        const fs::path elsewhere = folders_.root.path() / ("ailleurs" + std::to_string(length));
+        fs::create_directory(elsewhere);
+        const fs::path target = elsewhere / std::string(length, 'h');
+        MakeFile(target, "REGEDIT4\r\n", 0600, false);
+        OrdinaryUser::Own(elsewhere);
+        fs::create_directories(folders_.registry);
+        fs::remove(UserHive());
+        fs::create_symlink(target, UserHive());
+        OrdinaryUser::Own(folders_.registry);
+
+        EXPECT_EQ(Run(Consent()), 1) << errors_;
+
+        EXPECT_NE(ReadBytes(target).find("auteur"), std::string::npos) << errors_;
+        EXPECT_EQ(errors_, "");
+    }
+}
 
 // Links in a sticky folder that anyone may write, as /tmp: followed only when they are the
 // user's or the folder's owner's, as the kernel has it for open(); another user's may have

@@ -106,20 +106,34 @@ TEST_F(Replacement, TheNewFileIsHandedOverWithItsStatus) {
     EXPECT_EQ(flock(file.get(), LOCK_EX | LOCK_NB), 0);
 }
 
-// Writers leave only regular files: a link at the temporary's name is neither followed
-// nor removed, and the write fails.
-TEST_F(Replacement, ALinkAtTheTemporarysNameIsNotFollowed) {
+// Writers leave only regular files: a link, a FIFO or a folder at the temporary's name is
+// neither followed nor removed, the write fails, and its words name the temporary.
+TEST_F(Replacement, WhatIsNoWritersAtTheTemporarysNameIsLeftAndNamed) {
     const std::string victim = folder_.File("victim");
     WriteTextFile(victim, "keep me");
-    std::filesystem::create_symlink(victim, temporary_);
-    {
-        FileReplacement replacement(path_, 0600);
-        EXPECT_NE(replacement.error(), 0);
-        EXPECT_NE(replacement.Commit("new"), 0);
+    const std::function<void()> makers[] = {
+        [&] { std::filesystem::create_symlink(victim, temporary_); },
+        [&] { ASSERT_EQ(mkfifo(temporary_.c_str(), 0600), 0); },
+        [&] { std::filesystem::create_directory(temporary_); },
+    };
+    for (const auto& make : makers) {
+        make();
+        struct stat before {};
+        ASSERT_EQ(lstat(temporary_.c_str(), &before), 0);
+        {
+            FileReplacement replacement(path_, 0600);
+            EXPECT_EQ(replacement.error(), EISDIR);
+            EXPECT_EQ(replacement.ErrorText(replacement.error()),
+                      "its temporary file " + temporary_ + " is in the way (not a regular file)");
+            EXPECT_NE(replacement.Commit("new"), 0);
+        }
+        struct stat after {};
+        ASSERT_EQ(lstat(temporary_.c_str(), &after), 0) << "removed";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(ReadTextFile(victim), "keep me");
+        EXPECT_EQ(ReadTextFile(path_), "old");
+        std::filesystem::remove(temporary_);
     }
-    EXPECT_EQ(ReadTextFile(victim), "keep me");
-    EXPECT_EQ(ReadTextFile(path_), "old");
-    EXPECT_TRUE(std::filesystem::is_symlink(temporary_));
 }
 
 TEST(NewFile, TakesThePermissionBitsAskedForLessTheUmask) {

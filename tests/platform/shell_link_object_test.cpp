@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -71,6 +72,27 @@ TEST_F(ShellLinkObjectTest, WritesWhatTheProgramSetAndReportsWhyAFileCannotBeMad
 
     const platform::HResult kPathNotFound = static_cast<platform::HResult>(0x80070003);
     EXPECT_EQ(Save(folder_.File("absent/livre Web.lnk")), kPathNotFound);
+}
+
+// A relative path would name nothing once the shortcut is opened from elsewhere, and one
+// beginning with "-" would be taken for an option: made full, as the Windows shell does.
+TEST_F(ShellLinkObjectTest, RelativePathsAreMadeFullAgainstTheWorkingFolder) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path());
+    link_->SetPath("-livre\\index.html");
+    link_->SetIconLocation("-livre/livre.ico", 0);
+    const platform::HResult saved = Save(folder_.File("Livre.lnk"));
+    std::filesystem::current_path(before);
+    ASSERT_EQ(saved, platform::kOk);
+
+    const std::string target = folder_.File("-livre/index.html");
+    const std::string icon = folder_.File("-livre/livre.ico");
+    const LinkReading reading = ReadLinkWithLnkinfo(folder_.File("Livre.lnk"));
+    EXPECT_EQ(reading.localPath, target) << reading.output;
+    EXPECT_EQ(reading.iconLocation, icon) << reading.output;
+    const std::string launcher = ReadTextFile(folder_.File("Livre.desktop"));
+    EXPECT_NE(launcher.find("\nExec=xdg-open \"" + target + "\"\n"), std::string::npos) << launcher;
+    EXPECT_NE(launcher.find("\nIcon=" + icon + "\n"), std::string::npos) << launcher;
 }
 
 TEST_F(ShellLinkObjectTest, RefusesATargetTheCodePageCannotHold) {

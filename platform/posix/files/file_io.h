@@ -67,7 +67,7 @@ int RemoveFile(const std::string& path);
 
 // What a path that is another user's symbolic link in a sticky folder anyone may write
 // gives: not followed, as the kernel's protected_symlinks rule has it for open().
-constexpr int kOthersLink = ELOOP;
+constexpr int kOthersLink = ENOLINK;
 
 // The errno of a file operation in words, with this layer's own meanings of EISDIR,
 // ETIMEDOUT and kOthersLink.

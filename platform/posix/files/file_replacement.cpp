@@ -43,7 +43,9 @@ int RemoveLeftover(const std::string& temporaryPath) {
     FileDescriptor file;
     int error = OpenFile(temporaryPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                          0, &file);
-    if (error != 0) return error == ENOENT ? 0 : error;
+    if (error == ENOENT) return 0;
+    if (error == ELOOP) return EISDIR;  // a link, which no writer leaves
+    if (error != 0) return error;
     struct stat status;
     if (fstat(file.get(), &status) != 0) return errno;
     // Writers leave only regular files; anything else is someone else's.
