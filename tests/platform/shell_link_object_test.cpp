@@ -7,14 +7,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/com.h"
 #include "platform/shell_link.h"
 #include "platform/text_conversion.h"
 #include "tests/support/link_reader.h"
 #include "tests/support/posix/desktop_readers.h"
+#include "tests/support/posix/failing_system_calls.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -125,6 +128,35 @@ TEST_F(ShellLinkObjectTest, ANameWhoseLauncherExistsIsTakenAndLeftAsItWas) {
     EXPECT_EQ(Save(folder_.File("livre Web.lnk")), platform::kFileExistsStatus);
     EXPECT_FALSE(std::filesystem::exists(folder_.File("livre Web.lnk")));
     EXPECT_EQ(ReadTextFile(launcher), "le lanceur de quelqu'un");
+}
+
+// A launcher made by another process between the look and the save: the pair is given
+// up as taken, so the caller tries the next name, and no shortcut stays without it.
+TEST_F(ShellLinkObjectTest, ALauncherMadeMeanwhileGivesThePairUpAsTaken) {
+    const std::string launcher = folder_.File("livre Web.desktop");
+    link_->SetPath(folder_.File("index.html").c_str());
+    platform::HResult status = platform::kOk;
+    {
+        FailingSystemCalls calls;
+        calls.Before(SystemCall::kOpen, 1, [&] { WriteTextFile(launcher, "le leur"); });
+        status = Save(folder_.File("livre Web.lnk"));
+    }
+    EXPECT_EQ(status, platform::kFileExistsStatus);
+    EXPECT_FALSE(std::filesystem::exists(folder_.File("livre Web.lnk")));
+    EXPECT_EQ(ReadTextFile(launcher), "le leur");
+}
+
+// A write that fails part way, as on a full disk, leaves no shortcut behind, empty or cut.
+TEST_F(ShellLinkObjectTest, AShortcutThatCannotBeWrittenWholeIsNotLeft) {
+    link_->SetPath(folder_.File("index.html").c_str());
+    platform::HResult status = platform::kOk;
+    {
+        FailingSystemCalls calls;
+        calls.Fail(SystemCall::kWrite, 1, ENOSPC, true);
+        status = Save(folder_.File("livre Web.lnk"));
+    }
+    EXPECT_TRUE(platform::Failed(status));
+    EXPECT_EQ(FileNames(folder_.path()), std::vector<std::string>{});
 }
 
 TEST_F(ShellLinkObjectTest, ALauncherThatCannotBeMadeIsSaidAndTheShortcutStays) {
