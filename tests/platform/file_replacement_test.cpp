@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/posix/files/file_io.h"
+#include "tests/support/posix/failing_system_calls.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -134,6 +137,61 @@ TEST_F(Replacement, WhatIsNoWritersAtTheTemporarysNameIsLeftAndNamed) {
         EXPECT_EQ(ReadTextFile(path_), "old");
         std::filesystem::remove(temporary_);
     }
+}
+
+// Root replacing another user's file gives the new file back to that user and keeps the
+// set-id bits, which a change of owner would otherwise clear.
+TEST(ExistingFileOfAnotherUser, KeepsItsOwnerAndItsSetIdBits) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make another user's file";
+    constexpr uid_t kOwner = 4242;
+    constexpr gid_t kGroup = 4343;
+    for (const mode_t mode : {02775u, 04755u, 06770u, 0640u}) {
+        SCOPED_TRACE(mode);
+        const TemporaryFolder folder;
+        const std::string path = folder.File("file");
+        WriteTextFile(path, "old");
+        ASSERT_EQ(chown(path.c_str(), kOwner, kGroup), 0);
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        {
+            FileReplacement replacement(path, 0600);
+            ASSERT_EQ(replacement.Commit("new"), 0);
+        }
+        struct stat after {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(ReadTextFile(path), "new");
+        EXPECT_EQ(after.st_uid, kOwner);
+        EXPECT_EQ(after.st_gid, kGroup);
+        EXPECT_EQ(after.st_mode & 07777, mode);
+    }
+}
+
+// A file rewritten in place while it is read is read again, never handed over as part old
+// and part new.
+TEST(WholeFileRead, AFileChangedInPlaceMeanwhileIsReadAgain) {
+    const TemporaryFolder folder;
+    const std::string path = folder.File("file");
+    // Two reads' worth, so the change falls between them.
+    const std::string before(100000, 'a');
+    const std::string after(100000, 'b');
+    WriteTextFile(path, before);
+    platform::posix_files::WholeFile read;
+    {
+        FailingSystemCalls calls;
+        calls.Before(SystemCall::kRead, 2, [&] {
+            const int writer = open(path.c_str(), O_WRONLY);
+            ASSERT_GE(writer, 0);
+            ASSERT_EQ(pwrite(writer, after.data(), after.size(), 0),
+                      static_cast<ssize_t>(after.size()));
+            // Another clock tick, so the change shows in the modification time.
+            const timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+            futimens(writer, later);
+            close(writer);
+        });
+        ASSERT_EQ(platform::posix_files::ReadWholeFile(path, &read), 0);
+    }
+    EXPECT_TRUE(read.bytes == after)
+        << "read " << read.bytes.size() << " bytes, "
+        << std::count(read.bytes.begin(), read.bytes.end(), 'a') << " of them old";
 }
 
 TEST(NewFile, TakesThePermissionBitsAskedForLessTheUmask) {
