@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <future>
+#include <string>
 
 #include "platform/com.h"
 #include "platform/com_objects.h"
@@ -80,11 +81,15 @@ TEST(ReaderComponentPosix, OnlyARegularFileIsLoaded) {
     for (const std::string& library : {fifo, folder.path().string()}) {
         SCOPED_TRACE(library);
         const ReaderComponentRegistration registration(ReaderAnswers{}, library);
-        platform::InitializeCom();
+        testing::internal::CaptureStderr();
+        // The apartment is the loading thread's own.
         auto creation = std::async(std::launch::async, [] {
+            platform::InitializeCom();
             void* object = nullptr;
-            return platform::CreateComObject(kReaderComponentClassId, platform::kAnyServer,
-                                             kReaderInfoInterfaceId, &object);
+            const platform::HResult status = platform::CreateComObject(
+                kReaderComponentClassId, platform::kAnyServer, kReaderInfoInterfaceId, &object);
+            platform::UninitializeCom();
+            return status;
         });
         const bool ended = creation.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
         if (!ended) {
@@ -93,8 +98,10 @@ TEST(ReaderComponentPosix, OnlyARegularFileIsLoaded) {
             if (writer >= 0) close(writer);
         }
         EXPECT_TRUE(ended) << "the loader waited on the FIFO";
-        EXPECT_TRUE(platform::Failed(creation.get()));
-        platform::UninitializeCom();
+        EXPECT_EQ(creation.get(), static_cast<platform::HResult>(0x8007007E));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(library + " cannot be loaded: not a regular file"), std::string::npos)
+            << said;
     }
 }
 
