@@ -91,7 +91,10 @@ TEST(HiveMadeReadOnly, RefusesTheNextChangeOfTheRun) {
     const std::string before = ReadTextFile(hive);
     ASSERT_EQ(chmod(hive.c_str(), 0444), 0);
 
+    testing::internal::CaptureStderr();
     EXPECT_EQ(SetPages(2), platform::kRegistryAccessDenied);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(hive + ": is read-only; it is left as it is"), std::string::npos) << said;
     EXPECT_EQ(ReadTextFile(hive), before);
     EXPECT_EQ(StoredPages(), DwordBytes(1));
 }

@@ -72,9 +72,13 @@ mv "$0.part" "$0.record"
 TEST_F(PosixOpening, StartsTheCommandWithEverySignalAtItsDefault) {
     const std::string opener = folder_.File("opener");
     const std::string record = opener + ".record";
-    WriteTextFile(opener, R"script(#!/bin/sh
-grep -E '^Sig(Ign|Blk):' /proc/$$/status > "$0.part"
-mv "$0.part" "$0.record"
+    // Not a shell, which would clear the blocked signals itself.
+    WriteTextFile(opener, R"script(#!/usr/bin/perl
+open(my $status, '<', '/proc/self/status') or die;
+open(my $part, '>', "$0.part") or die;
+print $part grep { /^Sig(Blk|Ign):/ } <$status>;
+close($part);
+rename("$0.part", "$0.record");
 )script");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     SetTestVariable("WEBBOOK_OPEN_COMMAND", opener);
@@ -107,7 +111,8 @@ mv "$0.part" "$0.record"
     EXPECT_EQ(blockedLabel, "SigBlk:");
     EXPECT_EQ(blockedSignals & kStandardSignals, 0u);
     EXPECT_EQ(ignoredLabel, "SigIgn:");
-    EXPECT_EQ(ignoredSignals & kStandardSignals, 0u);
+    // Perl ignores SIGFPE itself.
+    EXPECT_EQ(ignoredSignals & kStandardSignals & ~(1ull << (SIGFPE - 1)), 0u);
 }
 
 TEST_F(PosixOpening, ACommandThatCannotBeStartedIsNamedOnStderr) {
