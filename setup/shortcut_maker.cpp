@@ -25,8 +25,6 @@ constexpr HResult kNothingToDo = 1;
 constexpr HResult kPathTooLong = static_cast<HResult>(0x800700CE);
 // HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION)
 constexpr HResult kPathNotConvertible = static_cast<HResult>(0x80070459);
-// HRESULT_FROM_WIN32(ERROR_INVALID_NAME)
-constexpr HResult kDeviceName = static_cast<HResult>(0x8007007B);
 
 struct ShortcutKind {
     unsigned defaultNameStringId;
@@ -72,7 +70,7 @@ HResult SaveUnderFreeName(platform::PersistFile& file, const char* folder, const
         // A device name is no file name: "con.lnk" is passed over as a name taken, and when
         // the numbered names are devices too ("con.txt (0).lnk"), none will do.
         if (platform::PathNamesReservedDevice(candidate.c_str())) {
-            if (tried > 0) return kDeviceName;
+            if (tried > 0) return kDeviceShortcutName;
             continue;
         }
         if (platform::FileOrFolderExists(candidate.c_str())) continue;
@@ -105,7 +103,7 @@ HResult Refused(HResult status, const std::string& shortcut, const char* what) {
     } else if (status == kPathNotConvertible) {
         platform::ReportRefusal("shortcut " + shortcut + " not made: " + what +
                                 " is not valid text");
-    } else if (status == kDeviceName) {
+    } else if (status == kDeviceShortcutName) {
         platform::ReportRefusal("shortcut " + shortcut + " not made: its name is a device's");
     } else if (status == kNoFreeShortcutName) {
         platform::ReportRefusal("shortcut " + shortcut + " not made: the first " +
