@@ -108,7 +108,10 @@ TEST(RunWithDeviceNames, WritesNoRunReportUnderADeviceName) {
         if (!TextInCodePage(name, &ansiName)) continue;
         SCOPED_TRACE(Utf16ToUtf8Text(name));
         TemporaryFolder folder;
-        const std::string report = folder.File(ansiName);
+        // Joined by hand: a path made of a narrow text takes it for UTF-8 under MinGW.
+        const std::string report = folder.path().string() +
+                                   static_cast<char>(std::filesystem::path::preferred_separator) +
+                                   ansiName;
         EXPECT_EQ(RunProgram({"-mode", "3", "-rtpfilename", report}), 1);
         const std::vector<std::string> expected = name == u"rapport.ini"
                                                       ? std::vector<std::string>{"rapport.ini"}
