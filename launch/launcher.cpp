@@ -31,12 +31,10 @@ Launcher::Launcher() {
 
 int Launcher::Run(const char* commandLine) {
     if (ScanOptions(commandLine, LaunchOptionHandler) == 0) return 1;
-    if (!LaunchSettings.ParametersFilePath.empty()) {
-        platform::RefusedAsDevice("parameters file", LaunchSettings.ParametersFilePath.c_str());
-    }
-    if (!LaunchSettings.ParametersFilePath.empty() &&
-        ReadParametersFile(LaunchSettings.ParametersFilePath.c_str(), LaunchParameterHandler) ==
-            0) {
+    const char* parametersFile = LaunchSettings.ParametersFilePath.c_str();
+    // Said here once; every reader of the file then takes it for a missing one.
+    if (*parametersFile != '\0' && !platform::RefusedAsDevice("parameters file", parametersFile) &&
+        ReadParametersFile(parametersFile, LaunchParameterHandler) == 0) {
         return 1;
     }
     if (LaunchSettings.Mode.empty()) return 1;

@@ -7,7 +7,8 @@
 int WriteImportMarker(const char* path) {
     if (path == nullptr || *path == '\0') return 1;
     RegisterBookFileType();
-    if (!platform::RefusedAsDevice("import marker", path))
+    if (!platform::RefusedAsDevice("import marker", path)) {
         platform::WriteTextModeFile(path, " ", 1);
+    }
     return 1;
 }

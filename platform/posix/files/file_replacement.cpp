@@ -80,10 +80,6 @@ void SyncFolderOf(const std::string& path) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The name beside path made of its name between prefix and suffix, cut to the file
 // system's name limit and then told apart from the other names cut alike by a hash of the
 // whole name.
