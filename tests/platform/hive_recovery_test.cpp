@@ -100,8 +100,8 @@ TEST(HiveMadeReadOnly, RefusesTheNextChangeOfTheRun) {
 }
 
 // The variables that name the hives' folder: an empty one counts as unset, and a relative
-// data folder is not one the specification of those folders allows, so ~/.local/share
-// stands in; the folder is absolute either way.
+// data folder, which XDG says to ignore, gives way to ~/.local/share; the folder is
+// absolute either way.
 struct FolderCase {
     const char* label;
     std::optional<std::string> registryFolder;
