@@ -7,6 +7,7 @@
 #include "consent/consent_mode.h"
 #include "launch/idle_mode.h"
 #include "launch/launch_settings.h"
+#include "platform/reserved_device_path.h"
 #include "settings/option_scanner.h"
 #include "settings/parameters_file_reader.h"
 #include "settings/setting_value.h"
@@ -30,9 +31,10 @@ Launcher::Launcher() {
 
 int Launcher::Run(const char* commandLine) {
     if (ScanOptions(commandLine, LaunchOptionHandler) == 0) return 1;
-    if (!LaunchSettings.ParametersFilePath.empty() &&
-        ReadParametersFile(LaunchSettings.ParametersFilePath.c_str(), LaunchParameterHandler) ==
-            0) {
+    const char* parametersFile = LaunchSettings.ParametersFilePath.c_str();
+    // Said here once; every reader of the file then takes it for a missing one.
+    if (*parametersFile != '\0' && !platform::RefusedAsDevice("parameters file", parametersFile) &&
+        ReadParametersFile(parametersFile, LaunchParameterHandler) == 0) {
         return 1;
     }
     if (LaunchSettings.Mode.empty()) return 1;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/fixed_text.h"
+#include "platform/reserved_device_path.h"
 #include "settings/growing_profile_read.h"
 
 namespace {
@@ -20,6 +21,8 @@ int ReadParametersFile(const char* path, ParameterHandler handler) {
 
 int ParametersFileReader::ReadAll(const char* path, ParameterHandler handler) {
     if (path == nullptr) return 1;
+    // A device is no file: it reads as a missing one (the launcher says so).
+    if (platform::PathNamesReservedDevice(path)) return 1;
 
     const GrowingProfileRead sections = ReadGrowing(nullptr, nullptr, path);
     // Settings must never come from a half-read file: no memory stops the reading.

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/reserved_device_name.h"
 #include "platform/registry.h"
+#include "platform/reserved_device_path.h"
 #include "platform/resources.h"
 #include "platform/text_file.h"
 #include "registry/reg_key.h"
@@ -85,8 +85,7 @@ void WriteScriptFile(const ReaderScriptValues& values) {
     AppendStringVariable(script, "ReaderSKU", values.ReaderSku.c_str());
     AppendStringVariable(script, "ReaderPartner", values.ReaderPartner.c_str());
     AppendStringVariable(script, "WebBookID", SetupSettings.BookId.c_str());
-    // A device is no file: the script is not written to it.
-    if (NamesReservedDevice(SetupSettings.ReaderScriptPath.c_str())) return;
+    if (platform::RefusedAsDevice("reader script", SetupSettings.ReaderScriptPath.c_str())) return;
     platform::WriteTextModeFile(SetupSettings.ReaderScriptPath.c_str(), script.data(),
                                 script.size());
 }

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "common/fixed_text.h"
-#include "common/reserved_device_name.h"
 #include "platform/diagnostics.h"
 #include "platform/file_system.h"
+#include "platform/reserved_device_path.h"
 #include "platform/resources.h"
 #include "platform/shell_folders.h"
 #include "platform/shell_link.h"
@@ -67,8 +67,12 @@ HResult SaveUnderFreeName(platform::PersistFile& file, const char* folder, const
     for (int tried = 0; tried < kMostShortcutCandidates; ++tried) {
         ShortcutText candidate;
         if (!candidates.Next(&candidate)) return kPathTooLong;
-        // A device name is no file name: "con.txt (0).lnk" would open the console.
-        if (NamesReservedDevice(candidate.c_str())) continue;
+        // A device name is no file name: "con.lnk" is passed over as a name taken, and when
+        // the numbered names are devices too ("con.txt (0).lnk"), none will do.
+        if (platform::PathNamesReservedDevice(candidate.c_str())) {
+            if (tried > 0) return kDeviceShortcutName;
+            continue;
+        }
         if (platform::FileOrFolderExists(candidate.c_str())) continue;
         std::u16string widePath;
         if (!platform::AnsiToWide(candidate.c_str(), &widePath)) return kPathNotConvertible;
@@ -91,7 +95,7 @@ bool ShortcutName(const char* name, const ShortcutKind& kind, ShortcutText* shor
 }
 
 // Says why no shortcut was made, where no one else says it: a path too long or not valid
-// text, or no free name. Other failures of a save are said by the platform.
+// text, a device's name, or no free name. Other failures of a save are said by the platform.
 HResult Refused(HResult status, const std::string& shortcut, const char* what) {
     if (status == kPathTooLong) {
         platform::ReportRefusal("shortcut " + shortcut + " not made: " + what + " is longer than " +
@@ -99,6 +103,8 @@ HResult Refused(HResult status, const std::string& shortcut, const char* what) {
     } else if (status == kPathNotConvertible) {
         platform::ReportRefusal("shortcut " + shortcut + " not made: " + what +
                                 " is not valid text");
+    } else if (status == kDeviceShortcutName) {
+        platform::ReportRefusal("shortcut " + shortcut + " not made: its name is a device's");
     } else if (status == kNoFreeShortcutName) {
         platform::ReportRefusal("shortcut " + shortcut + " not made: the first " +
                                 std::to_string(kMostShortcutCandidates) +

@@ -322,6 +322,20 @@ TEST_F(BadInput, AMissingDesktopGetsNoShortcutAndTheBookOpensAllTheSame) {
     EXPECT_NE(errors_.find("desktop folder"), std::string::npos) << errors_;
 }
 
+// A launcher left without its shortcut takes the name as a shortcut would: the pair moves
+// on to the next number, and the launcher is left as it was.
+TEST_F(BadInput, ALauncherWithoutItsShortcutTakesItsName) {
+    WriteBytes(install_ / "Lancer le livre Web.desktop", "pris");
+    WriteBytes(desktop_ / "livre Web.desktop", "pris");
+    EXPECT_EQ(Run(Setup(), "click 1"), 1);
+    for (const fs::path& shortcut : {install_ / "Lancer le livre Web", desktop_ / "livre Web"}) {
+        EXPECT_FALSE(fs::exists(shortcut.string() + ".lnk")) << errors_;
+        EXPECT_EQ(ReadBytes(shortcut.string() + ".desktop"), "pris");
+        EXPECT_TRUE(fs::exists(shortcut.string() + " (0).lnk")) << errors_;
+        EXPECT_TRUE(fs::exists(shortcut.string() + " (0).desktop")) << errors_;
+    }
+}
+
 TEST_F(BadInput, CrowdedFoldersTakeTheNextFreeNumber) {
     WriteBytes(install_ / "Lancer le livre Web.lnk", "pris");
     WriteBytes(desktop_ / "livre Web.lnk", "pris");

@@ -241,6 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         FifoCase{"RunReport", "rapport.ini", false, {"-rtpfilename", "@/rapport.ini"}, false},
         FifoCase{"ReaderScript", "install/lecteur.js", true, {}, false},
+        FifoCase{"ReaderScriptTemporary", "install/.lecteur.js.webbook-new", true, {}, false},
+        FifoCase{"HiveTemporary", "registry/.HKEY_CURRENT_USER.reg.webbook-new", false, {}, false},
         FifoCase{"UserDirsFile", "config/user-dirs.dirs", true, {}, true}),
     [](const testing::TestParamInfo<FifoCase>& row) { return row.param.name; });
 
@@ -293,9 +295,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "held its lock for 10 seconds"},
                     HeldLockCase{"HiveTemporary", "registry/.HKEY_CURRENT_USER.reg.webbook-new",
                                  "registry/HKEY_CURRENT_USER.reg", false,
-                                 "held its lock for 10 seconds"},
+                                 ".HKEY_CURRENT_USER.reg.webbook-new is in the way (another "
+                                 "process held its lock for 10 seconds)"},
                     HeldLockCase{"ReaderScriptTemporary", "install/.lecteur.js.webbook-new",
-                                 "install/lecteur.js", true, "held its lock for 10 seconds"},
+                                 "install/lecteur.js", true,
+                                 ".lecteur.js.webbook-new is in the way (another process held "
+                                 "its lock for 10 seconds)"},
                     HeldLockCase{"ConsentLock", "registry/webbook-autorun-consent-record.lock", "",
                                  false, "not had within 10 seconds"}),
     [](const testing::TestParamInfo<HeldLockCase>& row) { return row.param.name; });
@@ -343,6 +348,97 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"ConsentLock", "webbook-autorun-consent-record.lock", false,
                              "cannot be used"}),
     [](const testing::TestParamInfo<LinkCase>& row) { return row.param.name; });
+
+// The lock of a hive is named for where the hive is, however long that name: cut, with a
+// hash, as the temporaries are.
+TEST_F(OrdinaryUserRun, AHiveLinkedToALongNameIsUpdated) {
+    for (const std::size_t length : {251u, 255u}) {
+        SCOPED_TRACE(length);
+        const fs::path elsewhere = folders_.root.path() / ("ailleurs" + std::to_string(length));
+        fs::create_directory(elsewhere);
+        const fs::path target = elsewhere / std::string(length, 'h');
+        MakeFile(target, "REGEDIT4\r\n", 0600, false);
+        OrdinaryUser::Own(elsewhere);
+        fs::create_directories(folders_.registry);
+        fs::remove(UserHive());
+        fs::create_symlink(target, UserHive());
+        OrdinaryUser::Own(folders_.registry);
+
+        EXPECT_EQ(Run(Consent()), 1) << errors_;
+
+        EXPECT_NE(ReadBytes(target).find("auteur"), std::string::npos) << errors_;
+        EXPECT_EQ(errors_, "");
+    }
+}
+
+// Links in a sticky folder that anyone may write, as /tmp: followed only when they are the
+// user's or the folder's owner's, as the kernel has it for open(); another user's may have
+// been planted to turn the reader script and the run report onto the user's own files.
+enum class LinkOwner { kAnotherUser, kTheUser, kTheFoldersOwner };
+
+struct SharedFolderLinkCase {
+    const char* name;
+    LinkOwner owner;
+    bool followed;
+};
+
+void PrintTo(const SharedFolderLinkCase& row, std::ostream* output) { *output << row.name; }
+
+class SharedFolderLink : public OrdinaryUserRun,
+                         public testing::WithParamInterface<SharedFolderLinkCase> {};
+
+TEST_P(SharedFolderLink, IsFollowedOnlyWhenTheUsersOrTheFoldersOwners) {
+    const SharedFolderLinkCase& row = GetParam();
+    if (!OrdinaryUser::TestsRunAsRoot()) GTEST_SKIP() << "another user's link needs root to make";
+    constexpr uid_t kAnotherUser = 4242;
+    const fs::path shared = folders_.root.path() / "partage";  // root's, as /tmp is
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const fs::path own = folders_.root.path() / "prive";
+    fs::create_directory(own);
+    const fs::path precious = own / "precieux.txt";
+    const fs::path notes = own / "notes.ini";
+    MakeFile(precious, "secret", 0600, false);
+    MakeFile(notes, "[notes]\r\n", 0600, false);
+    OrdinaryUser::Own(own);
+    const uid_t owner = row.owner == LinkOwner::kAnotherUser ? kAnotherUser
+                        : row.owner == LinkOwner::kTheUser   ? OrdinaryUser::Id()
+                                                             : 0;
+    const fs::path scriptLink = shared / "lecteur.js";
+    const fs::path reportLink = shared / "rapport.ini";
+    for (const auto& [link, target] :
+         {std::pair{scriptLink, precious}, std::pair{reportLink, notes}}) {
+        fs::create_symlink(target, link);
+        ASSERT_EQ(lchown(link.c_str(), owner, owner), 0);
+    }
+
+    std::vector<std::string> arguments = SetupRunArguments(shared);
+    arguments.insert(arguments.end(), {"-rtpfilename", reportLink.string()});
+    EXPECT_EQ(Run(arguments), 1) << errors_;
+
+    EXPECT_TRUE(fs::is_symlink(scriptLink));
+    EXPECT_TRUE(fs::is_symlink(reportLink));
+    if (row.followed) {
+        EXPECT_NE(ReadBytes(precious).find("var WebBookID"), std::string::npos) << errors_;
+        EXPECT_NE(ReadBytes(notes).find("ExitCode=0"), std::string::npos) << errors_;
+    } else {
+        EXPECT_EQ(ReadBytes(precious), "secret");
+        EXPECT_EQ(ReadBytes(notes), "[notes]\r\n");
+        for (const fs::path& link : {scriptLink, reportLink}) {
+            EXPECT_NE(errors_.find(link.string() +
+                                   " cannot be written: a symbolic link that is not followed"),
+                      std::string::npos)
+                << errors_;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, SharedFolderLink,
+    testing::Values(SharedFolderLinkCase{"AnotherUsers", LinkOwner::kAnotherUser, false},
+                    SharedFolderLinkCase{"TheUsers", LinkOwner::kTheUser, true},
+                    SharedFolderLinkCase{"TheFoldersOwners", LinkOwner::kTheFoldersOwner, true}),
+    [](const testing::TestParamInfo<SharedFolderLinkCase>& row) { return row.param.name; });
 
 // Shortcuts that cannot be made say why, and none is ever made without its target.
 struct SkippedShortcutCase {

@@ -81,7 +81,30 @@ INSTANTIATE_TEST_SUITE_P(
                      "-readerJSpath", std::string(100, 'r')},
                     "",
                     "path /" + std::string(200, 'd') + "\\" + std::string(100, 'r') +
-                        " not made: it is longer than 259 characters"}),
+                        " not made: it is longer than 259 characters"},
+        RefusalCase{"RunReportDevice",
+                    {"-mode", "3", "-rtpfilename", "/nulle-part/con.ini"},
+                    "",
+                    "run report /nulle-part/con.ini left: its name is a device's, not a file's"},
+        RefusalCase{"ParametersFileDevice",
+                    {"-mode", "1", "-parametersfilepath", "/nulle-part/COM\xC2\xB9.ini"},
+                    "",
+                    "parameters file /nulle-part/COM\xC2\xB9.ini left: its name is a device's"},
+        RefusalCase{
+            "ReaderScriptDevice",
+            {"-mode", "2", "-installdirectory", "/nulle-part", "-readerJSpath", "conout$.js"},
+            "",
+            "reader script /nulle-part\\conout$.js left: its name is a device's"},
+        RefusalCase{"ImportMarkerDevice",
+                    {"-mode", "2", "-installdirectory", "/nulle-part", "-importtoliradofilename",
+                     "lpt0.7xe"},
+                    "",
+                    "import marker /nulle-part\\lpt0.7xe left: its name is a device's"},
+        RefusalCase{"ShortcutDevice",
+                    {"-mode", "2", "-installdirectory", "/nulle-part", "-targetfilepath",
+                     "index.html", "-openshortcutname", "aux.livre"},
+                    "",
+                    "shortcut /nulle-part\\aux.livre not made: its name is a device's"}),
     [](const testing::TestParamInfo<RefusalCase>& refusal) { return refusal.param.name; });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -42,6 +43,17 @@ TEST_P(LauncherReading, PassesTheValidatorAndOpensExactlyTheTarget) {
     ASSERT_TRUE(opened.has_value()) << ReadTextFile(launcher);
     EXPECT_EQ(opened->argumentCount, 1);
     EXPECT_EQ(opened->argument, target) << ReadTextFile(launcher);
+
+    // The name as GLib reads it back: handed to the opener in place of the target.
+    const std::string named = folder.File("nom.desktop");
+    std::filesystem::copy_file(launcher, named);
+    ASSERT_EQ(
+        std::system(
+            ("desktop-file-edit --set-key=Exec --set-value='xdg-open %c' '" + named + "'").c_str()),
+        0);
+    const auto shown = OpenedByGioLaunch(named);
+    ASSERT_TRUE(shown.has_value()) << ReadTextFile(named);
+    EXPECT_EQ(shown->argument, row.name) << ReadTextFile(launcher);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,12 +68,30 @@ INSTANTIATE_TEST_SUITE_P(
                     LauncherCase{"everything", " Encyclopédie \"du\" jardin l'été 100% \\ $HOME "}),
     [](const testing::TestParamInfo<LauncherCase>& row) { return std::string(row.param.label); });
 
+// A control character other than tab, line feed and carriage return, DEL included, has no
+// escape: no launcher is made, whichever value holds it.
 TEST(Launcher, AControlCharacterNoLauncherCanHoldIsRefused) {
     TemporaryFolder folder;
     const std::string launcher = folder.File("livre.desktop");
-    EXPECT_EQ(WriteLauncher(launcher, LauncherContents{"a\x01z", folder.File("a.html"), ""}),
-              EILSEQ);
-    EXPECT_FALSE(std::filesystem::exists(launcher));
+    const std::string target = folder.File("a.html");
+    for (const char* bad : {"a\x01z", "a\x7Fz", "\x1B"}) {
+        for (const LauncherContents& contents :
+             {LauncherContents{bad, target, ""}, LauncherContents{"livre", target + bad, ""},
+              LauncherContents{"livre", target, folder.File(bad)}}) {
+            EXPECT_EQ(WriteLauncher(launcher, contents), EILSEQ);
+            EXPECT_FALSE(std::filesystem::exists(launcher));
+        }
+    }
+}
+
+// No icon gives no Icon key, rather than an empty one that names no icon.
+TEST(Launcher, WithoutAnIconHasNoIconKey) {
+    TemporaryFolder folder;
+    const std::string launcher = folder.File("livre.desktop");
+    ASSERT_EQ(WriteLauncher(launcher, LauncherContents{"livre", folder.File("a.html"), ""}), 0);
+    const std::string text = ReadTextFile(launcher);
+    EXPECT_EQ(text.find("Icon"), std::string::npos) << text;
+    EXPECT_EQ(LauncherErrors(launcher), "");
 }
 
 }  // namespace

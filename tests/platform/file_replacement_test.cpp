@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/posix/files/file_io.h"
+#include "tests/support/posix/failing_system_calls.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -106,20 +109,89 @@ TEST_F(Replacement, TheNewFileIsHandedOverWithItsStatus) {
     EXPECT_EQ(flock(file.get(), LOCK_EX | LOCK_NB), 0);
 }
 
-// Writers leave only regular files: a link at the temporary's name is neither followed
-// nor removed, and the write fails.
-TEST_F(Replacement, ALinkAtTheTemporarysNameIsNotFollowed) {
+// Writers leave only regular files: a link, a FIFO or a folder at the temporary's name is
+// neither followed nor removed, the write fails, and its words name the temporary.
+TEST_F(Replacement, WhatIsNoWritersAtTheTemporarysNameIsLeftAndNamed) {
     const std::string victim = folder_.File("victim");
     WriteTextFile(victim, "keep me");
-    std::filesystem::create_symlink(victim, temporary_);
-    {
-        FileReplacement replacement(path_, 0600);
-        EXPECT_NE(replacement.error(), 0);
-        EXPECT_NE(replacement.Commit("new"), 0);
+    const std::function<void()> makers[] = {
+        [&] { std::filesystem::create_symlink(victim, temporary_); },
+        [&] { ASSERT_EQ(mkfifo(temporary_.c_str(), 0600), 0); },
+        [&] { std::filesystem::create_directory(temporary_); },
+    };
+    for (const auto& make : makers) {
+        make();
+        struct stat before {};
+        ASSERT_EQ(lstat(temporary_.c_str(), &before), 0);
+        {
+            FileReplacement replacement(path_, 0600);
+            EXPECT_EQ(replacement.error(), EISDIR);
+            EXPECT_EQ(replacement.ErrorText(replacement.error()),
+                      "its temporary file " + temporary_ + " is in the way (not a regular file)");
+            EXPECT_NE(replacement.Commit("new"), 0);
+        }
+        struct stat after {};
+        ASSERT_EQ(lstat(temporary_.c_str(), &after), 0) << "removed";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(ReadTextFile(victim), "keep me");
+        EXPECT_EQ(ReadTextFile(path_), "old");
+        std::filesystem::remove(temporary_);
     }
-    EXPECT_EQ(ReadTextFile(victim), "keep me");
-    EXPECT_EQ(ReadTextFile(path_), "old");
-    EXPECT_TRUE(std::filesystem::is_symlink(temporary_));
+}
+
+// Root replacing another user's file gives the new file back to that user and keeps the
+// set-id bits, which a change of owner would otherwise clear.
+TEST(ExistingFileOfAnotherUser, KeepsItsOwnerAndItsSetIdBits) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make another user's file";
+    constexpr uid_t kOwner = 4242;
+    constexpr gid_t kGroup = 4343;
+    for (const mode_t mode : {02775u, 04755u, 06770u, 0640u}) {
+        SCOPED_TRACE(mode);
+        const TemporaryFolder folder;
+        const std::string path = folder.File("file");
+        WriteTextFile(path, "old");
+        ASSERT_EQ(chown(path.c_str(), kOwner, kGroup), 0);
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        {
+            FileReplacement replacement(path, 0600);
+            ASSERT_EQ(replacement.Commit("new"), 0);
+        }
+        struct stat after {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(ReadTextFile(path), "new");
+        EXPECT_EQ(after.st_uid, kOwner);
+        EXPECT_EQ(after.st_gid, kGroup);
+        EXPECT_EQ(after.st_mode & 07777, mode);
+    }
+}
+
+// A file rewritten in place while it is read is read again, never handed over as part old
+// and part new.
+TEST(WholeFileRead, AFileChangedInPlaceMeanwhileIsReadAgain) {
+    const TemporaryFolder folder;
+    const std::string path = folder.File("file");
+    // Two reads' worth, so the change falls between them.
+    const std::string before(100000, 'a');
+    const std::string after(100000, 'b');
+    WriteTextFile(path, before);
+    platform::posix_files::WholeFile read;
+    {
+        FailingSystemCalls calls;
+        calls.Before(SystemCall::kRead, 2, [&] {
+            const int writer = open(path.c_str(), O_WRONLY);
+            ASSERT_GE(writer, 0);
+            ASSERT_EQ(pwrite(writer, after.data(), after.size(), 0),
+                      static_cast<ssize_t>(after.size()));
+            // Another clock tick, so the change shows in the modification time.
+            const timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+            futimens(writer, later);
+            close(writer);
+        });
+        ASSERT_EQ(platform::posix_files::ReadWholeFile(path, &read), 0);
+    }
+    EXPECT_TRUE(read.bytes == after)
+        << "read " << read.bytes.size() << " bytes, "
+        << std::count(read.bytes.begin(), read.bytes.end(), 'a') << " of them old";
 }
 
 TEST(NewFile, TakesThePermissionBitsAskedForLessTheUmask) {

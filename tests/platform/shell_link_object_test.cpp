@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/com.h"
 #include "platform/shell_link.h"
 #include "platform/text_conversion.h"
 #include "tests/support/link_reader.h"
 #include "tests/support/posix/desktop_readers.h"
+#include "tests/support/posix/failing_system_calls.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -73,6 +77,27 @@ TEST_F(ShellLinkObjectTest, WritesWhatTheProgramSetAndReportsWhyAFileCannotBeMad
     EXPECT_EQ(Save(folder_.File("absent/livre Web.lnk")), kPathNotFound);
 }
 
+// A relative path would name nothing once the shortcut is opened from elsewhere, and one
+// beginning with "-" would be taken for an option: made full, as the Windows shell does.
+TEST_F(ShellLinkObjectTest, RelativePathsAreMadeFullAgainstTheWorkingFolder) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path());
+    link_->SetPath("-livre\\index.html");
+    link_->SetIconLocation("-livre/livre.ico", 0);
+    const platform::HResult saved = Save(folder_.File("Livre.lnk"));
+    std::filesystem::current_path(before);
+    ASSERT_EQ(saved, platform::kOk);
+
+    const std::string target = folder_.File("-livre/index.html");
+    const std::string icon = folder_.File("-livre/livre.ico");
+    const LinkReading reading = ReadLinkWithLnkinfo(folder_.File("Livre.lnk"));
+    EXPECT_EQ(reading.localPath, target) << reading.output;
+    EXPECT_EQ(reading.iconLocation, icon) << reading.output;
+    const std::string launcher = ReadTextFile(folder_.File("Livre.desktop"));
+    EXPECT_NE(launcher.find("\nExec=xdg-open \"" + target + "\"\n"), std::string::npos) << launcher;
+    EXPECT_NE(launcher.find("\nIcon=" + icon + "\n"), std::string::npos) << launcher;
+}
+
 TEST_F(ShellLinkObjectTest, RefusesATargetTheCodePageCannotHold) {
     EXPECT_TRUE(platform::Failed(link_->SetPath("/tmp/\xFF.html")));
     EXPECT_TRUE(platform::Failed(link_->SetPath(std::string(260, 'a').c_str())));
@@ -103,6 +128,35 @@ TEST_F(ShellLinkObjectTest, ANameWhoseLauncherExistsIsTakenAndLeftAsItWas) {
     EXPECT_EQ(Save(folder_.File("livre Web.lnk")), platform::kFileExistsStatus);
     EXPECT_FALSE(std::filesystem::exists(folder_.File("livre Web.lnk")));
     EXPECT_EQ(ReadTextFile(launcher), "le lanceur de quelqu'un");
+}
+
+// A launcher made by another process between the look and the save: the pair is given
+// up as taken, so the caller tries the next name, and no shortcut stays without it.
+TEST_F(ShellLinkObjectTest, ALauncherMadeMeanwhileGivesThePairUpAsTaken) {
+    const std::string launcher = folder_.File("livre Web.desktop");
+    link_->SetPath(folder_.File("index.html").c_str());
+    platform::HResult status = platform::kOk;
+    {
+        FailingSystemCalls calls;
+        calls.Before(SystemCall::kOpen, 1, [&] { WriteTextFile(launcher, "le leur"); });
+        status = Save(folder_.File("livre Web.lnk"));
+    }
+    EXPECT_EQ(status, platform::kFileExistsStatus);
+    EXPECT_FALSE(std::filesystem::exists(folder_.File("livre Web.lnk")));
+    EXPECT_EQ(ReadTextFile(launcher), "le leur");
+}
+
+// A write that fails part way, as on a full disk, leaves no shortcut behind, empty or cut.
+TEST_F(ShellLinkObjectTest, AShortcutThatCannotBeWrittenWholeIsNotLeft) {
+    link_->SetPath(folder_.File("index.html").c_str());
+    platform::HResult status = platform::kOk;
+    {
+        FailingSystemCalls calls;
+        calls.Fail(SystemCall::kWrite, 1, ENOSPC, true);
+        status = Save(folder_.File("livre Web.lnk"));
+    }
+    EXPECT_TRUE(platform::Failed(status));
+    EXPECT_EQ(FileNames(folder_.path()), std::vector<std::string>{});
 }
 
 TEST_F(ShellLinkObjectTest, ALauncherThatCannotBeMadeIsSaidAndTheShortcutStays) {

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/file_type_announcement.h"
 #include "platform/registry.h"
 #include "registry/registry_layout.h"
 #include "setup/import_marker.h"
@@ -115,6 +117,25 @@ TEST_F(BookFileTypeOnTheDesktop, ATypeFileOfTheSameNameIsLeftAsItWas) {
 
     EXPECT_EQ(ReadTextFile(PackageFile()), theirs);
     EXPECT_EQ(FileTypeByXdgMime(marker_, DataFolder()), "application/x-autre");
+}
+
+// A type file that could not be written whole (a full disk) is not left behind, where it
+// would pass for someone else's for ever: the next run makes it.
+TEST_F(BookFileTypeOnTheDesktop, ATypeFileThatCannotBeWrittenIsMadeByTheNextRun) {
+    const platform::DesktopFileType type{".7xe", "application/x-7xefile", "Livre Web"};
+    testing::internal::CaptureStderr();
+    {
+        FailingSystemCalls calls;
+        calls.Fail(SystemCall::kWrite, 1, ENOSPC, true);
+        platform::AnnounceFileType(type);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(PackageFile()));
+
+    platform::AnnounceFileType(type);
+    WriteTextFile(marker_, " ");
+    EXPECT_EQ(FileTypeByXdgMime(marker_, DataFolder()), "application/x-7xefile");
 }
 
 // Without update-mime-database the type file is there, and the next run that can refresh

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/code_page_text.h"
 #include "tests/support/dialog_run.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/program_registry.h"
 #include "tests/support/recording_opener.h"
 #include "tests/support/temporary_folder.h"
@@ -94,6 +96,27 @@ TEST(SetupRunWithDeviceNames, GivesUpThatStepAtOnceAndDoesTheOthers) {
         const std::optional<RecordingOpener::Record> opened = opener.WaitForRecord();
         ASSERT_TRUE(opened.has_value());
         EXPECT_EQ(opened->argument, install.File(kTargetName));
+    }
+}
+
+// The run report too, whatever the code page: the superscript one in the code page's own
+// form (byte B9 in code page 1252, C2 B9 in UTF-8).
+TEST(RunWithDeviceNames, WritesNoRunReportUnderADeviceName) {
+    const std::u16string names[] = {u"con.ini", u"COM\u00B9.ini", u"CONOUT$.ini", u"rapport.ini"};
+    for (const std::u16string& name : names) {
+        std::string ansiName;
+        if (!TextInCodePage(name, &ansiName)) continue;
+        SCOPED_TRACE(Utf16ToUtf8Text(name));
+        TemporaryFolder folder;
+        // Joined by hand: a path made of a narrow text takes it for UTF-8 under MinGW.
+        const std::string report = folder.path().string() +
+                                   static_cast<char>(std::filesystem::path::preferred_separator) +
+                                   ansiName;
+        EXPECT_EQ(RunProgram({"-mode", "3", "-rtpfilename", report}), 1);
+        const std::vector<std::string> expected = name == u"rapport.ini"
+                                                      ? std::vector<std::string>{"rapport.ini"}
+                                                      : std::vector<std::string>{};
+        EXPECT_EQ(FileNames(folder.path()), expected);
     }
 }
 

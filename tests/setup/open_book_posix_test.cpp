@@ -2,6 +2,7 @@
 // program, which neither waits for it nor has a process left to collect; a command that
 // cannot be started is said so on stderr.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -63,6 +64,55 @@ mv "$0.part" "$0.record"
     EXPECT_GT(pid, 0);
     EXPECT_EQ(session, pid) << "the command leads a session of its own";
     EXPECT_EQ(input, "/dev/null");
+}
+
+// The opener is a program of the reader's, started as from the desktop: signals that the
+// program's starter ignored or blocked (an extractor's, or a shell's for a command in the
+// background) are at their defaults for it, so it can be ended as any program can.
+TEST_F(PosixOpening, StartsTheCommandWithEverySignalAtItsDefault) {
+    const std::string opener = folder_.File("opener");
+    const std::string record = opener + ".record";
+    // Not a shell, which would clear the blocked signals itself.
+    WriteTextFile(opener, R"script(#!/usr/bin/perl
+open(my $status, '<', '/proc/self/status') or die;
+open(my $part, '>', "$0.part") or die;
+print $part grep { /^Sig(Blk|Ign):/ } <$status>;
+close($part);
+rename("$0.part", "$0.record");
+)script");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    SetTestVariable("WEBBOOK_OPEN_COMMAND", opener);
+
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous[4]{};
+    const int ignored[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    for (int index = 0; index < 4; ++index) sigaction(ignored[index], &ignore, &previous[index]);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    sigset_t previousMask;
+    sigprocmask(SIG_BLOCK, &blocked, &previousMask);
+    const int opened = OpenBook("livre.html");
+    sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+    for (int index = 0; index < 4; ++index) sigaction(ignored[index], &previous[index], nullptr);
+    ASSERT_EQ(opened, 1);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::istringstream lines(ReadTextFile(record));
+    std::string blockedLabel, ignoredLabel;
+    unsigned long long blockedSignals = ~0ull, ignoredSignals = ~0ull;
+    lines >> blockedLabel >> std::hex >> blockedSignals >> ignoredLabel >> ignoredSignals;
+    // Signals 1 to 31; the C library keeps the real-time ones above for itself.
+    constexpr unsigned long long kStandardSignals = 0x7FFFFFFF;
+    EXPECT_EQ(blockedLabel, "SigBlk:");
+    EXPECT_EQ(blockedSignals & kStandardSignals, 0u);
+    EXPECT_EQ(ignoredLabel, "SigIgn:");
+    // Perl ignores SIGFPE itself.
+    EXPECT_EQ(ignoredSignals & kStandardSignals & ~(1ull << (SIGFPE - 1)), 0u);
 }
 
 TEST_F(PosixOpening, ACommandThatCannotBeStartedIsNamedOnStderr) {

@@ -1,7 +1,14 @@
 // The posix stand-in's in-process servers: loaded for the component, unloaded when the
 // apartment ends after its release.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <string>
 
 #include "platform/com.h"
 #include "platform/com_objects.h"
@@ -62,6 +69,40 @@ TEST(ReaderComponentPosix, NeedsAnApartment) {
                                         kReaderInfoInterfaceId, &object),
               static_cast<platform::HResult>(0x800401F0));
     EXPECT_EQ(object, nullptr);
+}
+
+// A FIFO named as the library would keep the loader waiting for a writer: it is refused
+// at once, as anything else that is not a regular file.
+TEST(ReaderComponentPosix, OnlyARegularFileIsLoaded) {
+    ProgramRegistry registry;
+    const TemporaryFolder folder;
+    const std::string fifo = folder.File("lecteur.so");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& library : {fifo, folder.path().string()}) {
+        SCOPED_TRACE(library);
+        const ReaderComponentRegistration registration(ReaderAnswers{}, library);
+        testing::internal::CaptureStderr();
+        // The apartment is the loading thread's own.
+        auto creation = std::async(std::launch::async, [] {
+            platform::InitializeCom();
+            void* object = nullptr;
+            const platform::HResult status = platform::CreateComObject(
+                kReaderComponentClassId, platform::kAnyServer, kReaderInfoInterfaceId, &object);
+            platform::UninitializeCom();
+            return status;
+        });
+        const bool ended = creation.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!ended) {
+            // A writer that comes and goes lets the stuck loader go on, so the test ends.
+            const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) close(writer);
+        }
+        EXPECT_TRUE(ended) << "the loader waited on the FIFO";
+        EXPECT_EQ(creation.get(), static_cast<platform::HResult>(0x8007007E));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(library + " cannot be loaded: not a regular file"), std::string::npos)
+            << said;
+    }
 }
 
 }  // namespace

@@ -224,10 +224,8 @@ TEST_F(ShortcutMakerTest, ADeviceNameIsNoFileName) {
         std::vector<std::string> made;
     };
     const DeviceCase cases[] = {
-        {"con.txt", {}},
-        {"aux.livre", {}},
-        {"LPT1 .html", {}},
-        {"con", {"con (0).lnk"}},
+        {"con.txt", {}},       {"aux.livre", {}}, {"LPT1 .html", {}},
+        {"conout$.livre", {}}, {"COM0.txt", {}},  {"con", {"con (0).lnk"}},
     };
     for (const DeviceCase& row : cases) {
         std::filesystem::remove_all(install_.path());
@@ -235,7 +233,7 @@ TEST_F(ShortcutMakerTest, ADeviceNameIsNoFileName) {
         const auto start = std::chrono::steady_clock::now();
         const HResult result = CreateOpenShortcut(target_.c_str(), row.name, "");
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << row.name;
-        EXPECT_EQ(result, row.made.empty() ? kNoFreeShortcutName : kMade) << row.name;
+        EXPECT_EQ(result, row.made.empty() ? kDeviceShortcutName : kMade) << row.name;
         EXPECT_EQ(FileNames(install_.path()), WithLaunchers(row.made)) << row.name;
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/com_calling_convention.h"
+#include "platform/posix/files/file_io.h"
 #include "platform/posix/status/system_status.h"
 #include "platform/registry.h"
 
@@ -65,6 +66,14 @@ HResult CreateInProcessObject(const Guid& classId, const Guid& interfaceId, void
     std::string library;
     if (!RegisteredLibrary(classId, &library)) return kClassNotRegistered;
 
+    // Loading a FIFO or a device would wait for a writer that may never come. A bare name
+    // is looked for in the system's library folders only.
+    const int error =
+        library.find('/') == std::string::npos ? 0 : posix_files::RegularFileStatus(library);
+    if (error != 0) {
+        Report(library, "cannot be loaded: " + posix_files::FileErrorText(error));
+        return kLibraryNotFound;
+    }
     void* loaded = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (loaded == nullptr) {
         const char* reason = dlerror();

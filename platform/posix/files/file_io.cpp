@@ -162,8 +162,19 @@ int ReadWholeFile(const std::string& path, WholeFile* read) {
     return error;
 }
 
+int RegularFileStatus(const std::string& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return errno;
+    return S_ISREG(status.st_mode) ? 0 : EISDIR;
+}
+
+int RemoveFile(const std::string& path) { return ErrnoUnlessDone(unlink(path.c_str())); }
+
 std::string FileErrorText(int error) {
     if (error == EISDIR) return "not a regular file";
+    if (error == kOthersLink) {
+        return "a symbolic link that is not followed: another user's, in a shared sticky folder";
+    }
     if (error == ETIMEDOUT) {
         return "another process held its lock for " + std::to_string(kLockWait.count() / 1000) +
                " seconds";

@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -57,8 +58,19 @@ struct WholeFile {
 // changing while it was read.
 int ReadWholeFile(const std::string& path, WholeFile* read);
 
-// The errno of a file operation in words, with this layer's own meanings of EISDIR and
-// ETIMEDOUT.
+// 0 when path (or where its links lead) is a regular file, EISDIR when it is anything
+// else, else the errno of looking at it. Looking never opens it.
+int RegularFileStatus(const std::string& path);
+
+// Removes the name; 0, or the errno.
+int RemoveFile(const std::string& path);
+
+// What a path that is another user's symbolic link in a sticky folder anyone may write
+// gives: not followed, as the kernel's protected_symlinks rule has it for open().
+constexpr int kOthersLink = ENOLINK;
+
+// The errno of a file operation in words, with this layer's own meanings of EISDIR,
+// ETIMEDOUT and kOthersLink.
 std::string FileErrorText(int error);
 
 // Creates the file, never over an existing one (EEXIST), and writes bytes to it; a file

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/posix/files/file_io.h"
@@ -24,6 +25,9 @@ constexpr std::size_t kHashDigits = 16;
 // changing beyond that is not ours to fight over.
 constexpr int kClaimAttempts = 100;
 
+// As many links in a row as the kernel follows.
+constexpr int kMostLinks = 40;
+
 // Whether path still names the file open as descriptor: a writer that waited for the
 // lock may find the file renamed into place or removed meanwhile.
 bool StillNamedBy(int descriptor, const std::string& path) {
@@ -39,11 +43,13 @@ int RemoveLeftover(const std::string& temporaryPath) {
     FileDescriptor file;
     int error = OpenFile(temporaryPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                          0, &file);
-    if (error != 0) return error == ENOENT ? 0 : error;
+    if (error == ENOENT) return 0;
+    if (error == ELOOP) return EISDIR;  // a link, which no writer leaves
+    if (error != 0) return error;
     struct stat status;
     if (fstat(file.get(), &status) != 0) return errno;
     // Writers leave only regular files; anything else is someone else's.
-    if (!S_ISREG(status.st_mode)) return EEXIST;
+    if (!S_ISREG(status.st_mode)) return EISDIR;
     error = LockExclusively(file.get());
     if (error != 0) return error;
     if (StillNamedBy(file.get(), temporaryPath) && unlink(temporaryPath.c_str()) != 0 &&
@@ -74,35 +80,66 @@ void SyncFolderOf(const std::string& path) {
     }
 }
 
-}  // namespace
-
-std::string TemporaryPathFor(const std::string& path) {
+// The name beside path made of its name between prefix and suffix, cut to the file
+// system's name limit and then told apart from the other names cut alike by a hash of the
+// whole name.
+std::string SiblingPathFor(const std::string& path, const char* prefix, const char* suffix) {
     const std::size_t slash = path.rfind('/');
     const std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
     std::string base = path.substr(baseStart);
-    constexpr std::size_t kAround = sizeof kTemporaryPrefix - 1 + sizeof kTemporarySuffix - 1;
-    if (base.size() + kAround > NAME_MAX) {
-        // Cut, and told apart from the other names cut alike by a hash of the whole name.
+    const std::size_t around = std::strlen(prefix) + std::strlen(suffix);
+    if (base.size() + around > NAME_MAX) {
         char hash[kHashDigits + 1];
         std::snprintf(hash, sizeof hash, "%016llx",
                       static_cast<unsigned long long>(NameHash(base)));
-        base = base.substr(0, NAME_MAX - kAround - kHashDigits - 1) + "~" + hash;
+        base = base.substr(0, NAME_MAX - around - kHashDigits - 1) + "~" + hash;
     }
-    return path.substr(0, baseStart) + kTemporaryPrefix + base + kTemporarySuffix;
+    return path.substr(0, baseStart) + prefix + base + suffix;
 }
 
-std::string ReplacedPath(const std::string& path) {
-    struct stat status;
-    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+}  // namespace
+
+std::string TemporaryPathFor(const std::string& path) {
+    return SiblingPathFor(path, kTemporaryPrefix, kTemporarySuffix);
+}
+
+std::string LockPathFor(const std::string& path) { return SiblingPathFor(path, "", ".lock"); }
+
+int ReplacedPath(const std::string& path, std::string* target) {
+    // Each link on the way is followed only as the kernel's rule for open() has it: in a
+    // sticky folder that anyone may write, only a link of the user's or of the folder's
+    // owner, since anyone else's may have been planted to turn the write elsewhere.
+    std::string link = path;
+    for (int hop = 0;; ++hop) {
+        struct stat status;
+        if (lstat(link.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) break;
+        if (hop == kMostLinks) return ELOOP;
+        struct stat folder;
+        if (stat(FolderOf(link).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+            (folder.st_mode & S_IWOTH) != 0 && status.st_uid != geteuid() &&
+            status.st_uid != folder.st_uid) {
+            return kOthersLink;
+        }
+        char next[PATH_MAX];
+        const ssize_t length = readlink(link.c_str(), next, sizeof next - 1);
+        if (length < 0) break;
+        const std::string pointed(next, static_cast<std::size_t>(length));
+        link = !pointed.empty() && pointed[0] == '/' ? pointed : FolderOf(link) + "/" + pointed;
+    }
+    *target = path;
+    if (link == path) return 0;
+    // One name for one file, however it was reached, so its lock is one file too.
     char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return path;
-    std::string target(resolved);
+    if (resolved == nullptr) return 0;  // a link that leads nowhere is itself replaced
+    *target = resolved;
     std::free(resolved);
-    return target;
+    return 0;
 }
 
-FileReplacement::FileReplacement(const std::string& path, mode_t permissions)
-    : path_(ReplacedPath(path)), temporaryPath_(TemporaryPathFor(path_)) {
+FileReplacement::FileReplacement(const std::string& path, mode_t permissions) {
+    error_ = ReplacedPath(path, &path_);
+    if (error_ != 0) return;
+    temporaryPath_ = TemporaryPathFor(path_);
     error_ = Claim(permissions);
     // Looked at once the writer's turn has come, so no other writer changes it meanwhile.
     if (error_ == 0) error_ = TakeOverExistingFile();
@@ -119,6 +156,7 @@ int FileReplacement::Claim(mode_t permissions) {
                              permissions, &file);
         if (error == EEXIST) {
             error = RemoveLeftover(temporaryPath_);
+            temporaryInTheWay_ = error != 0;
             if (error != 0) return error;
             continue;
         }
@@ -126,6 +164,7 @@ int FileReplacement::Claim(mode_t permissions) {
         // Until it is locked, another writer may take the new file for a leftover.
         error = LockExclusively(file.get());
         if (error != 0) {
+            temporaryInTheWay_ = true;
             // Not left for the next writer to clear away, unless one has taken it already.
             if (StillNamedBy(file.get(), temporaryPath_)) unlink(temporaryPath_.c_str());
             return error;
@@ -135,7 +174,15 @@ int FileReplacement::Claim(mode_t permissions) {
             return 0;
         }
     }
+    temporaryInTheWay_ = true;
     return EEXIST;
+}
+
+std::string FileReplacement::ErrorText(int error) const {
+    const std::string reason = FileErrorText(error);
+    return temporaryInTheWay_
+               ? "its temporary file " + temporaryPath_ + " is in the way (" + reason + ")"
+               : reason;
 }
 
 int FileReplacement::TakeOverExistingFile() {

@@ -15,8 +15,13 @@ namespace platform::posix_files {
 // writer's and removed. It fits the file system's name limit whatever the file's name.
 std::string TemporaryPathFor(const std::string& path);
 
-// The file that replacing path replaces: the target of a symbolic link, not the link.
-std::string ReplacedPath(const std::string& path);
+// The lock file that guards path: "<path>.lock", cut with a hash as the temporary is when
+// that would be too long a name.
+std::string LockPathFor(const std::string& path);
+
+// The file that replacing path replaces, into target: the target of a symbolic link, not
+// the link, by its one full name. kOthersLink for a link that is not followed.
+int ReplacedPath(const std::string& path, std::string* target);
 
 // A new whole file that takes the place of another: written to a temporary file beside
 // it, flushed to disk and renamed over it, so the path always holds either the old bytes
@@ -43,9 +48,14 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // The errno of claiming the temporary, EACCES for a file the user may not write and
-    // EISDIR for one that is not a regular file; 0 when it is ready to be written.
+    // The errno of claiming the temporary, kOthersLink for a link not followed, EACCES for a file
+    // the user may not write and EISDIR for one that is not a regular file; 0 when it is ready to
+    // be written.
     int error() const { return error_; }
+    // The error in words: the error's own, or, when the temporary's name was taken by
+    // what cannot be cleared away, that with the temporary's name.
+    std::string ErrorText(int error) const;
+
     // The new file, open for writing.
     int descriptor() const { return file_.get(); }
 
@@ -65,6 +75,7 @@ private:
     std::string temporaryPath_;
     FileDescriptor file_;
     int error_ = 0;
+    bool temporaryInTheWay_ = false;
     bool committed_ = false;
 };
 

@@ -29,11 +29,11 @@ bool DataHomeFolder(std::string* folder) {
     return true;
 }
 
-bool AbsoluteFolder(std::string* folder) {
-    if (!folder->empty() && (*folder)[0] == '/') return true;
+bool AbsolutePath(std::string* path) {
+    if (!path->empty() && (*path)[0] == '/') return true;
     char workingFolder[4096];
     if (getcwd(workingFolder, sizeof workingFolder) == nullptr) return false;
-    *folder = std::string(workingFolder) + '/' + *folder;
+    *path = std::string(workingFolder) + '/' + *path;
     return true;
 }
 

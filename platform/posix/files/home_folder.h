@@ -11,8 +11,9 @@ bool HomeFolder(std::string* folder);
 // when neither is known.
 bool DataHomeFolder(std::string* folder);
 
-// The folder made absolute against the working folder, so that it keeps naming the same
-// place when the working folder changes. False when the working folder cannot be read.
-bool AbsoluteFolder(std::string* folder);
+// The path (of a folder or a file) made absolute against the working folder, so that it
+// keeps naming the same place when the working folder changes. False when the working
+// folder cannot be read.
+bool AbsolutePath(std::string* path);
 
 }  // namespace platform::posix_folders

@@ -26,7 +26,7 @@ bool WriteTextModeFile(const char* path, const char* text, std::size_t length) {
     const int error = replacement.error() != 0 ? replacement.error() : replacement.Commit(bytes);
     if (error == 0) return true;
     posix_status::Diagnose("file " + posixPath +
-                           " cannot be written: " + posix_files::FileErrorText(error));
+                           " cannot be written: " + replacement.ErrorText(error));
     return false;
 }
 

@@ -162,7 +162,9 @@ SystemError WriteEntry(const char* section, const char* key, const char* value, 
     if (path == nullptr || *path == '\0') return posix_status::kInvalidParameter;
     SystemError status = posix_profile::CheckEntryTexts(section, key, value);
     if (status != posix_status::kSuccess) return status;
-    const std::string target = posix_files::ReplacedPath(path);
+    std::string target;
+    const int error = posix_files::ReplacedPath(path, &target);
+    if (error != 0) return ReportUnwritable(path, error);
     Change change;
     status = PrepareChange(target, section, key, value, &change);
     if (status != posix_status::kSuccess || !change.needed) return status;
@@ -170,12 +172,16 @@ SystemError WriteEntry(const char* section, const char* key, const char* value, 
     // Writers of one file take turns from here on, so the change is made again to the file
     // as the writer before left it.
     posix_files::FileReplacement replacement(target, 0666);
-    if (replacement.error() != 0) return ReportUnwritable(target, replacement.error());
+    if (replacement.error() != 0) {
+        posix_status::Diagnose("file " + target +
+                               " cannot be written: " + replacement.ErrorText(replacement.error()));
+        return posix_status::SystemErrorForErrno(replacement.error());
+    }
     status = PrepareChange(target, section, key, value, &change);
     if (status != posix_status::kSuccess || !change.needed) return status;
-    const int error = replacement.Commit(change.newBytes);
+    const int commitError = replacement.Commit(change.newBytes);
     ForgetParse(path);
-    return error == 0 ? posix_status::kSuccess : ReportUnwritable(target, error);
+    return commitError == 0 ? posix_status::kSuccess : ReportUnwritable(target, commitError);
 }
 
 }  // namespace posix_profile

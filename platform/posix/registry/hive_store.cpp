@@ -87,7 +87,10 @@ void ParseFile(CachedHive& entry, posix_files::WholeFile& read) {
 RegistryStatus Store(CachedHive& entry, const std::string& target) {
     const std::string text = hive::WriteHive(*entry.hive);
     posix_files::FileReplacement replacement(target, 0600);
-    if (replacement.error() != 0) return Failure(entry, "cannot be written", replacement.error());
+    if (replacement.error() != 0) {
+        Report(entry, "cannot be written: " + replacement.ErrorText(replacement.error()));
+        return StatusForErrno(replacement.error());
+    }
     FileIdentity written;
     const int error = replacement.Commit(text, &written);
     if (error != 0) return Failure(entry, "cannot be written; the previous file is kept", error);
@@ -145,8 +148,10 @@ RegistryStatus ChangeHive(CachedHive& entry, const HiveChange& change) {
     RegistryStatus status = EnsureFolder(FolderOf(entry.path));
     if (status != kRegistrySuccess) return status;
     // A hive kept elsewhere through a symbolic link is changed, and locked, where it is.
-    const std::string target = posix_files::ReplacedPath(entry.path);
-    const posix_files::FileLock lock(target + ".lock");
+    std::string target;
+    const int error = posix_files::ReplacedPath(entry.path, &target);
+    if (error != 0) return Failure(entry, "cannot be written", error);
+    const posix_files::FileLock lock(posix_files::LockPathFor(target));
     if (lock.error() != 0) return Failure(entry, "cannot be locked", lock.error());
     status = LoadHive(entry);
     if (status != kRegistrySuccess) return status;

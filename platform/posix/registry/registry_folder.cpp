@@ -19,7 +19,7 @@ bool RegistryFolder(std::string* folder) {
         }
         *folder += "/webbook-autorun/registry";
     }
-    return posix_folders::AbsoluteFolder(folder);
+    return posix_folders::AbsolutePath(folder);
 }
 
 }  // namespace platform::posix_registry

@@ -88,7 +88,7 @@ bool DesktopFolder(std::string* folder, std::string* reason) {
             *folder = home + "/Desktop";
         }
     }
-    if (!AbsoluteFolder(folder)) {
+    if (!AbsolutePath(folder)) {
         *reason = "the working folder cannot be read";
         return false;
     }

@@ -18,14 +18,15 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{5};
 
-// Starts the program with every signal as a new program has it; 0 or the error.
+// Starts the program with every signal as a new program has it, in a process group of
+// its own, so that what it starts can be ended with it; 0 or the error.
 int Spawn(const std::vector<std::string>& arguments, pid_t* started) {
     std::vector<char*> argumentList;
     for (const std::string& argument : arguments) {
         argumentList.push_back(const_cast<char*>(argument.c_str()));
     }
     argumentList.push_back(nullptr);
-    SpawnSettings settings(0);
+    SpawnSettings settings(POSIX_SPAWN_SETPGROUP);
     if (!settings.ready()) return ENOMEM;
     settings.Open(STDIN_FILENO, "/dev/null", O_RDONLY);
     settings.Open(STDOUT_FILENO, "/dev/null", O_WRONLY);
@@ -60,7 +61,8 @@ bool RunHelperProgram(const std::vector<std::string>& arguments, std::chrono::mi
     }
     int status = 0;
     if (!WaitUntil(child, std::chrono::steady_clock::now() + bound, &status)) {
-        kill(child, SIGKILL);
+        // The whole group: a helper's own children would otherwise keep running.
+        kill(-child, SIGKILL);
         while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
         *failure = "did not end within " + std::to_string(bound.count()) + " ms and was stopped";

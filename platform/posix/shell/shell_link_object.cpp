@@ -1,7 +1,5 @@
 #include "platform/posix/shell/shell_link_object.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +7,7 @@
 
 #include "platform/file_system.h"
 #include "platform/posix/files/file_io.h"
+#include "platform/posix/files/home_folder.h"
 #include "platform/posix/shell/desktop_launcher.h"
 #include "platform/posix/shell/shell_link_format.h"
 #include "platform/posix/status/system_status.h"
@@ -49,7 +48,7 @@ HResult SaveLauncher(const std::string& linkPath, const ShellLinkContents& link)
     const int error =
         WriteLauncher(launcherPath, {ShortcutNameOf(linkPath), link.targetPath, link.iconPath});
     if (error == EEXIST) {
-        unlink(linkPath.c_str());  // made exclusively just before: ours alone
+        posix_files::RemoveFile(linkPath);  // made exclusively just before: ours alone
         return platform::kFileExistsStatus;
     }
     if (error != 0) {
@@ -168,13 +167,17 @@ private:
     ~ShellLinkObject() = default;
 
     // A path the UTF-8 code page cannot convert, or longer than a Windows path, is refused.
+    // A relative one is made full against the working folder, as the Windows shell does,
+    // since from the desktop it would name nothing.
     static HResult SetText(const char* text, std::string* field) {
         std::u16string wide;
         if (text == nullptr || std::strlen(text) > kPathLimit ||
             !platform::AnsiToWide(text, &wide)) {
             return kInvalidArgument;
         }
-        *field = PosixPath(text);
+        std::string path = PosixPath(text);
+        if (!path.empty() && !posix_folders::AbsolutePath(&path)) return kInvalidArgument;
+        *field = path;
         return platform::kOk;
     }
 

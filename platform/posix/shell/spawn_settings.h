@@ -8,7 +8,8 @@ namespace platform::posix_shell {
 // given standard files, and the records that posix_spawn reads, released on every path.
 class SpawnSettings {
 public:
-    // extraFlags: POSIX_SPAWN_SETSID for a session of its own, else 0.
+    // extraFlags: POSIX_SPAWN_SETSID for a session of its own, POSIX_SPAWN_SETPGROUP for a
+    // process group of its own (its id the program's), else 0.
     explicit SpawnSettings(short extraFlags);
     ~SpawnSettings();
     SpawnSettings(const SpawnSettings&) = delete;
