@@ -13,6 +13,9 @@ namespace {
 constexpr std::size_t kNone = std::string_view::npos;
 constexpr std::size_t kFirstKeyLine = kRegedit4Head.size();
 constexpr std::size_t kLoadedKeys = 8;
+// Room left when the text has to grow, so that the next changes of a run fit in place
+// rather than doubling a buffer the size of the file.
+constexpr std::size_t kGrowthRoom = 64 * 1024;
 
 // REGEDIT4 text as the store writes it: its head, then key lines in the store's order,
 // each key below one whose line came before it. Value lines are not looked at.
@@ -251,6 +254,8 @@ void HiveText::ReplaceKeyLines(const std::vector<std::string>& levels, const Key
 
 void HiveText::Replace(std::size_t at, std::size_t end, const std::string& lines) {
     loaded_.clear();
+    const std::size_t size = text_.size() - (end - at) + lines.size();
+    if (size > text_.capacity()) text_.reserve(size + kGrowthRoom);
     text_.replace(at, end - at, lines);
 }
 
