@@ -62,19 +62,31 @@ void CheckTextReading(const std::string& bytes, hive::Hive& whole, bool parses) 
     CheckSameKey(text, whole.root());
     FUZZ_CHECK(text.ReadAll(&error));
     const bool storeWritten = text.text() == hive::WriteHive(whole);
+    // A change kept aside from the text is read back, as the store reads the file back.
+    const auto settle = [&text, &error] {
+        if (!text.changeKeptAside()) return;
+        const hive::HiveText::Pieces pieces = text.pieces();
+        FUZZ_CHECK(text.Read(
+            std::string(pieces.before) + std::string(pieces.changed) + std::string(pieces.after),
+            &error));
+    };
 
     const std::vector<std::string> levels = hive::SplitKeyPath("Software\\Fuzz\\Deep");
     bool created = false;
-    const hive::Key* key = nullptr;
-    FUZZ_CHECK(text.CreateKey(levels, &created, &key, &error) == Answer::kFound);
+    std::string path;
+    FUZZ_CHECK(text.CreateKey(levels, &created, &path, &error) == Answer::kFound);
+    settle();
     hive::Key* wholeKey = whole.Create(levels, &created);
+    FUZZ_CHECK(path == wholeKey->path);
     bool changed = false;
     const std::string one("\1\0\0\0", 4);
     FUZZ_CHECK(text.SetValue(levels, "v", platform::kRegistryDword, one, &changed, &error) ==
                Answer::kFound);
+    settle();
     wholeKey->SetValue("v", platform::kRegistryDword, one);
     FUZZ_CHECK(text.SetValue({}, "", platform::kRegistryString, std::string("r\0", 2), &changed,
                              &error) == Answer::kFound);
+    settle();
     whole.root().SetValue("", platform::kRegistryString, std::string("r\0", 2));
     if (!whole.root().children.empty()) {
         const hive::Key& first = *whole.root().children.begin()->second;
@@ -82,6 +94,7 @@ void CheckTextReading(const std::string& bytes, hive::Hive& whole, bool parses) 
             const std::string name = first.values.front().name;
             FUZZ_CHECK(text.DeleteValue(hive::SplitKeyPath(first.path), name, &changed, &error) ==
                        Answer::kFound);
+            settle();
             whole.Find(first.path)->DeleteValue(name);
         }
     }

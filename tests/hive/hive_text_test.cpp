@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/posix/registry/hive_model.h"
@@ -20,7 +21,13 @@ using Answer = hive::HiveText::Answer;
 
 constexpr char kRoot[] = "HKEY_CURRENT_USER";
 
-// The same hive twice: whole in memory, and as text read where asked.
+std::string WholeText(const hive::HiveText& text) {
+    const hive::HiveText::Pieces pieces = text.pieces();
+    return std::string(pieces.before) + std::string(pieces.changed) + std::string(pieces.after);
+}
+
+// The same hive twice: whole in memory, and as text read where asked. A change kept aside
+// from the text is read back, as the store reads back the file it wrote.
 class Mirror {
 public:
     explicit Mirror(const std::string& bytes) : whole_(kRoot), text_(kRoot) {
@@ -34,10 +41,11 @@ public:
         bool wholeCreated = false;
         whole_.Create(levels, &wholeCreated);
         bool textCreated = false;
-        const hive::Key* key = nullptr;
+        std::string created;
         std::string error;
-        ASSERT_EQ(text_.CreateKey(levels, &textCreated, &key, &error), Answer::kFound) << path;
+        ASSERT_EQ(text_.CreateKey(levels, &textCreated, &created, &error), Answer::kFound) << path;
         EXPECT_EQ(textCreated, wholeCreated) << path;
+        EXPECT_EQ(created, whole_.Find(path)->path);
         Expect("creating " + path);
     }
 
@@ -64,9 +72,25 @@ public:
 
     // The bytes, and every key with its values and its count of subkeys.
     void Expect(const std::string& when) {
-        ASSERT_EQ(text_.text(), hive::WriteHive(whole_)) << when;
+        const std::string written = WholeText(text_);
+        ASSERT_EQ(written, hive::WriteHive(whole_)) << when;
+        if (text_.changeKeptAside()) {
+            // Every other time with room for the next changes to fit in place.
+            std::string bytes;
+            if (++readBack_ % 2 == 0) bytes.reserve(written.size() + 256);
+            bytes = written;
+            std::string error;
+            ASSERT_TRUE(text_.Read(std::move(bytes), &error)) << error;
+        } else if (written != last_) {
+            ++inPlace_;
+        }
+        last_ = written;
         ExpectKey(whole_.root(), when);
     }
+
+    // How many changes were kept aside and read back, and how many fitted in place.
+    int readBack() const { return readBack_; }
+    int inPlace() const { return inPlace_; }
 
     hive::HiveText& text() { return text_; }
 
@@ -99,6 +123,9 @@ private:
 
     hive::Hive whole_;
     hive::HiveText text_;
+    std::string last_;
+    int readBack_ = 0;
+    int inPlace_ = 0;
 };
 
 std::string Text(const char* text) { return std::string(text) + '\0'; }
@@ -127,6 +154,8 @@ TEST(HiveTextChanges, GiveTheBytesOfTheWholeHiveWrittenAgain) {
     mirror.Delete("Software\\a", "missing");
     mirror.Delete("", "rootValue");
     mirror.Set("Other", "last", platform::kRegistryString, Text("end"));
+    EXPECT_GT(mirror.readBack(), 0);
+    EXPECT_GT(mirror.inPlace(), 0);
 }
 
 TEST(HiveTextChanges, FindAmongManyBrothers) {

@@ -86,18 +86,28 @@ void ReadFile(CachedHive& entry, posix_files::WholeFile& read) {
 }
 
 // Writes the hive held in entry as a new file and puts it in place of the old one, at
-// target: where the hive's path leads.
+// target: where the hive's path leads. A change kept aside from the text in memory is read
+// back from the new file, once the old text is gone.
 RegistryStatus Store(CachedHive& entry, const std::string& target) {
     posix_files::FileReplacement replacement(target, 0600);
     if (replacement.error() != 0) return Failure(entry, "cannot be written", replacement.error());
+    const hive::HiveText::Pieces pieces = entry.text->pieces();
+    int error = posix_files::WriteAll(replacement.descriptor(), pieces.before);
+    if (error == 0) error = posix_files::WriteAll(replacement.descriptor(), pieces.changed);
     FileIdentity written;
-    const int error = replacement.Commit(entry.text->text(), &written);
+    if (error == 0) error = replacement.Commit(pieces.after, &written);
     if (error != 0) return Failure(entry, "cannot be written; the previous file is kept", error);
+    entry.lastReport.clear();
+    if (entry.text->changeKeptAside()) {
+        entry.Invalidate();
+        // Written: a failure to read it back only leaves the next call to read it.
+        LoadHive(entry);
+        return kRegistrySuccess;
+    }
     entry.pinned = replacement.ReleaseFile();
     entry.identity = written;
     entry.fileExists = true;
     entry.current = true;
-    entry.lastReport.clear();
     return kRegistrySuccess;
 }
 

@@ -13,9 +13,6 @@ namespace {
 constexpr std::size_t kNone = std::string_view::npos;
 constexpr std::size_t kFirstKeyLine = kRegedit4Head.size();
 constexpr std::size_t kLoadedKeys = 8;
-// Room left when the text has to grow, so that the next changes of a run fit in place
-// rather than doubling a buffer the size of the file.
-constexpr std::size_t kGrowthRoom = 64 * 1024;
 
 // REGEDIT4 text as the store writes it: its head, then key lines in the store's order,
 // each key below one whose line came before it. Value lines are not looked at.
@@ -53,6 +50,8 @@ HiveText::HiveText(std::string rootName)
 
 bool HiveText::Read(std::string bytes, std::string* error) {
     loaded_.clear();
+    keptAside_ = false;
+    asideLines_.clear();
     text_ = std::move(bytes);
     if (HasStoreLayout(text_, rootName_)) {
         allRead_ = false;
@@ -197,32 +196,37 @@ HiveText::Answer HiveText::CountSubkeys(const std::vector<std::string>& levels,
 }
 
 HiveText::Answer HiveText::CreateKey(const std::vector<std::string>& levels, bool* created,
-                                     const Key** key, std::string* error) {
+                                     std::string* path, std::string* error) {
     *created = false;
-    if (!Locate(levels).found && !levels.empty()) {
-        std::size_t existing = levels.size() - 1;
-        std::string path;
-        for (; existing > 0; --existing) {
-            const Place place = Locate(FirstLevels(levels, existing));
-            if (place.found) {
-                std::size_t lineEnd = 0;
-                path = std::string(KeyPathAt(place.at, &lineEnd));
-                break;
-            }
-        }
-        const std::size_t at = Locate(FirstLevels(levels, existing + 1)).at;
-        std::string lines;
-        for (std::size_t level = existing; level < levels.size(); ++level) {
-            if (!path.empty()) path += '\\';
-            path += levels[level];
-            Key fresh;
-            fresh.path = path;
-            lines += WriteKeyLines(rootName_, fresh);
-        }
-        Replace(at, at, lines);
-        *created = true;
+    if (levels.empty() || Locate(levels).found) {
+        const Key* key = nullptr;
+        const Answer answer = FindKey(levels, &key, error);
+        if (answer == Answer::kFound) *path = key->path;
+        return answer;
     }
-    return FindKey(levels, key, error);
+    // The deepest level that exists keeps its spelling; the new ones go right after it.
+    std::size_t existing = levels.size() - 1;
+    path->clear();
+    for (; existing > 0; --existing) {
+        const Place place = Locate(FirstLevels(levels, existing));
+        if (place.found) {
+            std::size_t lineEnd = 0;
+            *path = std::string(KeyPathAt(place.at, &lineEnd));
+            break;
+        }
+    }
+    const std::size_t at = Locate(FirstLevels(levels, existing + 1)).at;
+    std::string lines;
+    for (std::size_t level = existing; level < levels.size(); ++level) {
+        if (!path->empty()) *path += '\\';
+        *path += levels[level];
+        Key fresh;
+        fresh.path = *path;
+        lines += WriteKeyLines(rootName_, fresh);
+    }
+    Replace(at, at, lines);
+    *created = true;
+    return Answer::kFound;
 }
 
 HiveText::Answer HiveText::SetValue(const std::vector<std::string>& levels, const std::string& name,
@@ -252,11 +256,22 @@ void HiveText::ReplaceKeyLines(const std::vector<std::string>& levels, const Key
     Replace(place.at, place.found ? KeyLinesEnd(place.at) : place.at, lines);
 }
 
+HiveText::Pieces HiveText::pieces() const {
+    if (!keptAside_) return {text_, {}, {}};
+    const std::string_view text(text_);
+    return {text.substr(0, asideAt_), asideLines_, text.substr(asideEnd_)};
+}
+
 void HiveText::Replace(std::size_t at, std::size_t end, const std::string& lines) {
     loaded_.clear();
-    const std::size_t size = text_.size() - (end - at) + lines.size();
-    if (size > text_.capacity()) text_.reserve(size + kGrowthRoom);
-    text_.replace(at, end - at, lines);
+    if (text_.size() - (end - at) + lines.size() <= text_.capacity()) {
+        text_.replace(at, end - at, lines);
+        return;
+    }
+    keptAside_ = true;
+    asideAt_ = at;
+    asideEnd_ = end;
+    asideLines_ = lines;
 }
 
 }  // namespace platform::hive

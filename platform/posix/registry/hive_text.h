@@ -34,16 +34,27 @@ public:
     // never replaced. Once per text.
     bool ReadAll(std::string* error);
 
+    // The text in three pieces written one after another: a change that does not fit the
+    // text's buffer is kept aside rather than copied into a larger one, so that memory
+    // stays at the file's size; the store writes the pieces and reads the file again.
+    struct Pieces {
+        std::string_view before, changed, after;
+    };
+    Pieces pieces() const;
+    bool changeKeptAside() const { return keptAside_; }
+    // The whole text; never while a change is kept aside.
     const std::string& text() const { return text_; }
 
     // levels: as SplitKeyPath gives them, any case. *key (name and path as created, values)
     // stays valid until the next call. kUnreadable: the file, read whole, is no hive.
+    // After a change is kept aside, only pieces() may be asked for.
     Answer FindKey(const std::vector<std::string>& levels, const Key** key, std::string* error);
     Answer CountSubkeys(const std::vector<std::string>& levels, std::uint32_t* count,
                         std::string* error);
 
     // Makes every missing level, named as given; *created tells whether one was missing.
-    Answer CreateKey(const std::vector<std::string>& levels, bool* created, const Key** key,
+    // *path: the key's path as created.
+    Answer CreateKey(const std::vector<std::string>& levels, bool* created, std::string* path,
                      std::string* error);
     // *changed: false when the value was already so (set) or missing (delete).
     Answer SetValue(const std::vector<std::string>& levels, const std::string& name,
@@ -70,6 +81,10 @@ private:
     std::string rootName_;
     std::string text_;
     bool allRead_ = false;
+    bool keptAside_ = false;
+    std::size_t asideAt_ = 0;
+    std::size_t asideEnd_ = 0;
+    std::string asideLines_;
     // The keys whose values were read, most recent last; few, and dropped at any change.
     std::vector<std::pair<std::string, std::unique_ptr<Key>>> loaded_;  // by lower-cased path
 };

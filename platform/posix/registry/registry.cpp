@@ -88,8 +88,8 @@ RegistryStatus OpenRegistryKey(RegistryKeyHandle parent, const char* subkey, std
     const HiveText::Answer answer = entry->text->FindKey(LevelsBelow(parent, levels), &key, &error);
     status = Answered(*entry, answer, error, kRegistryNotFound);
     if (status != kRegistrySuccess) return status;
-    *result =
-        posix_registry::NewHandle(parent, entry->path, *key, posix_registry::GrantedAccess(access));
+    *result = posix_registry::NewHandle(parent, entry->path, key->path,
+                                        posix_registry::GrantedAccess(access));
     return kRegistrySuccess;
 }
 
@@ -105,22 +105,24 @@ RegistryStatus CreateRegistryKey(RegistryKeyHandle parent, const char* subkey,
     const hive::Key* existing = nullptr;
     status = LoadKey(parent, &entry, &existing);
     if (status != kRegistrySuccess) return status;
-    const std::vector<std::string> path = LevelsBelow(parent, levels);
+    const std::vector<std::string> levelsFromRoot = LevelsBelow(parent, levels);
     std::string error;
-    HiveText::Answer answer = entry->text->FindKey(path, &existing, &error);
+    HiveText::Answer answer = entry->text->FindKey(levelsFromRoot, &existing, &error);
     status = Answered(*entry, answer, error, kRegistryNotFound);
+    std::string path;
+    if (status == kRegistrySuccess) path = existing->path;
     if (status == kRegistryNotFound) {
         status = posix_registry::ChangeHive(*entry, [&](HiveText& text, bool* changed) {
             const hive::Key* base = nullptr;
             answer = text.FindKey(hive::SplitKeyPath(parent->path), &base, &error);
             if (answer == HiveText::Answer::kFound) {
-                answer = text.CreateKey(path, changed, &existing, &error);
+                answer = text.CreateKey(levelsFromRoot, changed, &path, &error);
             }
             return Answered(*entry, answer, error, kKeyDeleted);
         });
     }
     if (status != kRegistrySuccess) return status;
-    *result = posix_registry::NewHandle(parent, entry->path, *existing, kKeyAllAccess);
+    *result = posix_registry::NewHandle(parent, entry->path, path, kKeyAllAccess);
     return kRegistrySuccess;
 }
 
