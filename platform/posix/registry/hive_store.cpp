@@ -1,5 +1,6 @@
 #include "platform/posix/registry/hive_store.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -100,6 +101,9 @@ RegistryStatus Store(CachedHive& entry, const std::string& target) {
     entry.lastReport.clear();
     if (entry.text->changeKeptAside()) {
         entry.Invalidate();
+        // The allocator would keep the old text's pages for later, and the new text, a
+        // little larger, would not fit them: they go back to the system first.
+        malloc_trim(0);
         // Written: a failure to read it back only leaves the next call to read it.
         LoadHive(entry);
         return kRegistrySuccess;
