@@ -105,7 +105,9 @@ RegistryStatus Store(CachedHive& entry, const std::string& target) {
         // little larger, would not fit them: they go back to the system first.
         malloc_trim(0);
         // Written: a failure to read it back only leaves the next call to read it.
-        LoadHive(entry);
+        if (LoadHive(entry) == kRegistrySuccess && entry.identity == written) {
+            entry.text->MarkReadWhole();
+        }
         return kRegistrySuccess;
     }
     entry.pinned = replacement.ReleaseFile();

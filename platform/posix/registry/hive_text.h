@@ -33,6 +33,9 @@ public:
     // Reads every key's values, as a change requires: a file that does not read whole is
     // never replaced. Once per text.
     bool ReadAll(std::string* error);
+    // Takes the text as read whole without looking: for the file the store just wrote from
+    // a text that was.
+    void MarkReadWhole() { allRead_ = true; }
 
     // The text in three pieces written one after another: a change that does not fit the
     // text's buffer is kept aside rather than copied into a larger one, so that memory
