@@ -1,6 +1,6 @@
 // Whole runs of the Linux program, as a book starts them: a run that only starts and exits
-// (idle mode) beside a setup run and a consent run, each against a user hive of 10 and of
-// 10,000 book keys. The dialogs follow a script and the open command does nothing. The
+// (idle mode) beside a setup run and a consent run, each against a user hive of 10 to
+// 100,000 book keys. The dialogs follow a script and the open command does nothing. The
 // counters tell how many times one run rewrote each hive file.
 #include <benchmark/benchmark.h>
 
@@ -108,9 +108,9 @@ void ConsentRun(benchmark::State& state) {
     for (auto _ : state) RunOnce(state, arguments, variables);
 }
 
-BENCHMARK(StartAndExit)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SetupRun)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ConsentRun)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartAndExit)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SetupRun)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConsentRun)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

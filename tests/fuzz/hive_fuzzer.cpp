@@ -1,6 +1,8 @@
 // The hive files of the Linux registry: the input is a hive file. What parses is written as
-// REGEDIT4, which parses again to the same text; through the store, a hive that does not
-// parse refuses the change and stays byte for byte.
+// REGEDIT4, which parses again to the same text. The text read where the calls look gives
+// the whole reading's keys and values, the same answer for every lookup, and after a change
+// the same hive; it reads whole exactly when the whole reading does. Through the store, a
+// hive that does not parse refuses the change and stays byte for byte.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -10,14 +12,98 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/posix/registry/hive_model.h"
+#include "platform/posix/registry/hive_text.h"
 #include "platform/posix/registry/regedit_format.h"
 #include "platform/registry.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace hive = platform::hive;
+using Answer = hive::HiveText::Answer;
 
 namespace {
+
+void CheckSameKey(hive::HiveText& text, const hive::Key& key) {
+    const std::vector<std::string> levels = hive::SplitKeyPath(key.path);
+    const hive::Key* found = nullptr;
+    std::string error;
+    FUZZ_CHECK(text.FindKey(levels, &found, &error) == Answer::kFound);
+    FUZZ_CHECK(found->path == key.path);
+    FUZZ_CHECK(found->values.size() == key.values.size());
+    for (std::size_t i = 0; i < key.values.size(); ++i) {
+        FUZZ_CHECK(found->values[i].name == key.values[i].name);
+        FUZZ_CHECK(found->values[i].type == key.values[i].type);
+        FUZZ_CHECK(found->values[i].data == key.values[i].data);
+    }
+    // Same children: as many, and each of them found.
+    std::uint32_t count = 0;
+    FUZZ_CHECK(text.CountSubkeys(levels, &count, &error) == Answer::kFound);
+    FUZZ_CHECK(count == key.children.size());
+    std::vector<std::string> absent = levels;
+    absent.push_back("absent\x01");
+    FUZZ_CHECK(text.FindKey(absent, &found, &error) == Answer::kAbsent);
+    for (const auto& child : key.children) CheckSameKey(text, *child.second);
+}
+
+// The text read where asked against the whole reading, before and after the same changes.
+void CheckTextReading(const std::string& bytes, hive::Hive& whole, bool parses) {
+    hive::HiveText text("HKEY_CURRENT_USER");
+    std::string error;
+    if (!text.Read(bytes, &error)) {
+        FUZZ_CHECK(!parses);
+        return;
+    }
+    if (!parses) {
+        FUZZ_CHECK(!text.ReadAll(&error));
+        return;
+    }
+    CheckSameKey(text, whole.root());
+    FUZZ_CHECK(text.ReadAll(&error));
+    const bool storeWritten = text.text() == hive::WriteHive(whole);
+    // A change kept aside from the text is read back, as the store reads the file back.
+    const auto settle = [&text, &error] {
+        if (!text.changeKeptAside()) return;
+        const hive::HiveText::Pieces pieces = text.pieces();
+        FUZZ_CHECK(text.Read(
+            std::string(pieces.before) + std::string(pieces.changed) + std::string(pieces.after),
+            &error));
+    };
+
+    const std::vector<std::string> levels = hive::SplitKeyPath("Software\\Fuzz\\Deep");
+    bool created = false;
+    std::string path;
+    FUZZ_CHECK(text.CreateKey(levels, &created, &path, &error) == Answer::kFound);
+    settle();
+    hive::Key* wholeKey = whole.Create(levels, &created);
+    FUZZ_CHECK(path == wholeKey->path);
+    bool changed = false;
+    const std::string one("\1\0\0\0", 4);
+    FUZZ_CHECK(text.SetValue(levels, "v", platform::kRegistryDword, one, &changed, &error) ==
+               Answer::kFound);
+    settle();
+    wholeKey->SetValue("v", platform::kRegistryDword, one);
+    FUZZ_CHECK(text.SetValue({}, "", platform::kRegistryString, std::string("r\0", 2), &changed,
+                             &error) == Answer::kFound);
+    settle();
+    whole.root().SetValue("", platform::kRegistryString, std::string("r\0", 2));
+    if (!whole.root().children.empty()) {
+        const hive::Key& first = *whole.root().children.begin()->second;
+        if (!first.values.empty()) {
+            const std::string name = first.values.front().name;
+            FUZZ_CHECK(text.DeleteValue(hive::SplitKeyPath(first.path), name, &changed, &error) ==
+                       Answer::kFound);
+            settle();
+            whole.Find(first.path)->DeleteValue(name);
+        }
+    }
+    const std::string written = hive::WriteHive(whole);
+    if (storeWritten) FUZZ_CHECK(text.text() == written);
+    hive::Hive again("HKEY_CURRENT_USER");
+    FUZZ_CHECK(hive::ParseHive(text.text(), &again).ok);
+    FUZZ_CHECK(hive::WriteHive(again) == written);
+}
 
 std::string HiveFolder() {
     static const std::string folder = [] {
@@ -49,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(hive::ParseHive(written, &again).ok);
         FUZZ_CHECK(hive::WriteHive(again) == written);
     }
+    CheckTextReading(bytes, parsed, parses);
 
     const std::string path = HiveFolder() + "/HKEY_CURRENT_USER.reg";
     if (FILE* file = std::fopen(path.c_str(), "wb")) {

@@ -1,9 +1,11 @@
-// Several programs on one hive at once, and a writer killed at random moments: real
-// processes (hive_worker) on real hive files.
+// Several programs on one hive at once, a writer killed at random moments, and what a run
+// of the program holds in memory: real processes (hive_worker, webbook-autorun) on real
+// hive files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,8 +21,11 @@
 
 #include "platform/posix/registry/regedit_format.h"
 #include "platform/registry.h"
+#include "tests/benchmarks/book_hive.h"
 #include "tests/hive/crash_steps.h"
 #include "tests/hive/hive_test_support.h"
+#include "tests/support/posix/installation_folders.h"
+#include "tests/support/posix/program_process.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -226,6 +231,42 @@ TEST(HiveProcesses, AWriterKilledAtRandomMomentsLosesNothingThatReturned) {
     ASSERT_EQ(OpenRegistryKey(CurrentUserRoot(), "Software\\Crash\\k0", kKeyRead, key.out()),
               kRegistrySuccess);
     EXPECT_EQ(QueryBytes(key.handle, "v0").bytes, DwordBytes(0));
+}
+
+// A run holds the hive file once, also when it adds a key to it: its peak memory on a large
+// hive exceeds that on a small one by no more than the large file's size and a little. The
+// hives are made by another process, so that each run starts from this small one.
+TEST(HiveProcesses, ARunHoldsItsHiveOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps what is freed";
+#endif
+    const auto peakOfRunOn = [](std::int64_t books, std::uintmax_t* fileSize) -> std::uintmax_t {
+        const InstallationFolders folders;
+        const std::filesystem::path hive = folders.registry / "HKEY_CURRENT_USER.reg";
+        const pid_t writer = fork();
+        if (writer == 0) {
+            WriteBookHive(hive.string(), books);
+            _exit(0);
+        }
+        EXPECT_EQ(WaitFor(writer), 0);
+        *fileSize = std::filesystem::file_size(hive);
+        const pid_t run = StartProgramProcess({"-mode", "1", "-autorunbookid", "newbook"},
+                                              folders.Variables("click 1001; click 1"), "");
+        int status = 0;
+        rusage usage{};
+        while (wait4(run, &status, 0, &usage) < 0 && errno == EINTR) {
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "run status " << status;
+        EXPECT_GT(std::filesystem::file_size(hive), *fileSize) << "the run added no key";
+        return static_cast<std::uintmax_t>(usage.ru_maxrss) * 1024;
+    };
+    std::uintmax_t smallFile = 0;
+    std::uintmax_t largeFile = 0;
+    const std::uintmax_t small = peakOfRunOn(10, &smallFile);
+    const std::uintmax_t large = peakOfRunOn(20000, &largeFile);
+    EXPECT_LE(large, small + largeFile + (1 << 20))
+        << "a run on " << largeFile << " bytes of hive took " << (large - small)
+        << " bytes more than one on " << smallFile;
 }
 
 }  // namespace

@@ -492,8 +492,8 @@ TEST_F(HiveStore, ReadsTheVersionFiveFormAndWritesRegedit4) {
     EXPECT_NE(text.find("\"new\"=dword:00000001\r\n"), std::string::npos) << text;
 }
 
-// A hive that cannot be parsed is never written over: every call reports it and the file
-// keeps its bytes.
+// A hive whose key lines cannot be read is never written over: every call reports it and
+// the file keeps its bytes.
 struct BadCase {
     const char* name;
     std::string content;
@@ -543,25 +543,69 @@ TEST_P(HiveStoreBadFiles, AreReportedAndLeftAsTheyAre) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HiveStoreBadFiles,
-    testing::Values(
-        BadCase{"empty", ""}, BadCase{"cut_in_the_header", "REGEDI"},
-        BadCase{"cut_in_a_key_line", kGood.substr(0, 30)},
-        BadCase{"cut_in_a_text", kGood.substr(0, 60)},
-        BadCase{"cut_in_a_continued_hex", kGood.substr(0, kGood.size() - 6)},
-        BadCase{"binary_junk", Junk()}, BadCase{"junk_after_the_header", "REGEDIT4\r\n" + Junk()},
-        BadCase{"nul_in_a_text", std::string(kNulInText, sizeof kNulInText - 1)},
-        BadCase{"ten_megabyte_line", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"a\"=\"" +
-                                         std::string(10 << 20, 'x')},
-        BadCase{"ten_megabyte_junk_line", std::string(10 << 20, 'x')},
-        BadCase{"wrong_header", "REGEDIT5\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n"},
-        BadCase{"ini_file", "[Software]\r\nUserID=1\r\n"},
-        BadCase{"value_before_any_key", "REGEDIT4\r\n\"a\"=\"b\"\r\n"},
-        BadCase{"key_of_another_root",
-                "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n\"a\"=\"b\"\r\n"},
-        BadCase{"short_dword",
-                "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"a\"=dword:00\r\n"},
-        BadCase{"bad_hex", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"a\"=hex:0g\r\n"},
-        BadCase{"utf16_big_endian", std::string("\xfe\xff\0R\0E\0G", 8)}),
+    testing::Values(BadCase{"empty", ""}, BadCase{"cut_in_the_header", "REGEDI"},
+                    BadCase{"cut_in_a_key_line", kGood.substr(0, 30)},
+                    BadCase{"cut_in_a_text", kGood.substr(0, 60)},
+                    BadCase{"cut_in_a_continued_hex", kGood.substr(0, kGood.size() - 6)},
+                    BadCase{"binary_junk", Junk()},
+                    BadCase{"junk_after_the_header", "REGEDIT4\r\n" + Junk()},
+                    BadCase{"nul_in_a_text", std::string(kNulInText, sizeof kNulInText - 1)},
+                    BadCase{"ten_megabyte_line",
+                            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"a\"=\"" +
+                                std::string(10 << 20, 'x')},
+                    BadCase{"ten_megabyte_junk_line", std::string(10 << 20, 'x')},
+                    BadCase{"wrong_header", "REGEDIT5\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n"},
+                    BadCase{"ini_file", "[Software]\r\nUserID=1\r\n"},
+                    BadCase{"value_before_any_key", "REGEDIT4\r\n\"a\"=\"b\"\r\n"},
+                    BadCase{"key_of_another_root",
+                            "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n\"a\"=\"b\"\r\n"},
+                    BadCase{"key_out_of_order",
+                            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\Book]\r\n\"a\"=dword:00\r\n\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\Alpha]\r\n\r\n"},
+                    BadCase{"utf16_big_endian", std::string("\xfe\xff\0R\0E\0G", 8)}),
+    CaseName<BadCase>);
+
+// Values are read where a call looks: damaged values answer kRegistryCorrupt for their own
+// key, other keys still answer, and no change is made to a file that does not read whole.
+class HiveStoreBadValues : public HiveStore, public testing::WithParamInterface<BadCase> {};
+
+TEST_P(HiveStoreBadValues, TakeTheirKeyAndEveryChange) {
+    Key software;
+    ASSERT_EQ(Create("Software", &software), kRegistrySuccess);
+    ReplaceHive(
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"s\"=dword:00000001\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Book]\r\n" +
+        GetParam().content + "\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\"o\"=\"fine\"\r\n\r\n");
+    const std::string before = HiveText();
+
+    EXPECT_EQ(QueryBytes(software.handle, "s").bytes, DwordBytes(1));
+    Key other;
+    ASSERT_EQ(Create("Software\\Other", &other), kRegistrySuccess);
+    EXPECT_EQ(QueryBytes(other.handle, "o").bytes, std::string("fine\0", 5));
+    EXPECT_EQ(Subkeys("Software"), 2u);
+
+    Key book;
+    EXPECT_EQ(Open("Software\\Book", kKeyRead, &book), kRegistryCorrupt);
+    // Once one key does not read, the file is no hive until it changes.
+    EXPECT_EQ(QueryBytes(other.handle, "o").status, kRegistryCorrupt);
+    ReplaceHive(before);
+    EXPECT_EQ(SetBytes(other.handle, "o", kRegistryDword, DwordBytes(2)), kRegistryCorrupt);
+    ReplaceHive(before);
+    Key added;
+    EXPECT_EQ(Create("Software\\Added", &added), kRegistryCorrupt);
+
+    EXPECT_TRUE(HiveText() == before) << "the file was changed";
+    EXPECT_FALSE(std::filesystem::exists(TemporaryPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, HiveStoreBadValues,
+    testing::Values(BadCase{"short_dword", "\"a\"=dword:00\r\n"},
+                    BadCase{"bad_hex", "\"a\"=hex:0g\r\n"},
+                    BadCase{"cut_text", "\"a\"=\"unclosed\r\n"},
+                    BadCase{"nul_in_a_text", std::string("\"a\"=\"b\0c\"\r\n", 10)},
+                    BadCase{"hex_continued_past_its_key", "\"a\"=hex:01,\\\r\n\r\n  0g\r\n"}),
     CaseName<BadCase>);
 
 TEST_F(HiveStore, AMissingFolderIsAnEmptyRegistryUntilTheFirstWrite) {

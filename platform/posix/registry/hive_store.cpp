@@ -1,5 +1,6 @@
 #include "platform/posix/registry/hive_store.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -11,7 +12,6 @@
 #include "platform/posix/files/file_io.h"
 #include "platform/posix/files/file_lock.h"
 #include "platform/posix/files/file_replacement.h"
-#include "platform/posix/registry/regedit_format.h"
 #include "platform/posix/status/system_status.h"
 
 namespace platform::posix_registry {
@@ -57,48 +57,66 @@ RegistryStatus EnsureFolder(const std::string& folder) {
 
 // A missing folder or file is an empty registry.
 void LoadMissingFile(CachedHive& entry) {
-    if (entry.current && !entry.fileExists && entry.hive) return;
+    if (entry.current && !entry.fileExists && entry.text) return;
     entry.Invalidate();
-    entry.hive = std::make_unique<hive::Hive>(entry.rootName);
+    entry.text = std::make_unique<hive::HiveText>(entry.rootName);
     entry.fileExists = false;
     entry.current = true;
 }
 
-void ParseFile(CachedHive& entry, posix_files::WholeFile& read) {
+void ReportUnreadable(CachedHive& entry, const std::string& error) {
+    Report(entry,
+           "is not a registry file this program can read (" + error + "); it is left as it is");
+}
+
+void ReadFile(CachedHive& entry, posix_files::WholeFile& read) {
     entry.Invalidate();
     entry.pinned = std::move(read.file);
     entry.identity = read.identity;
     entry.fileExists = true;
     entry.current = true;
     ++parseCount;
-    auto parsed = std::make_unique<hive::Hive>(entry.rootName);
-    const hive::ParseResult result = hive::ParseHive(read.bytes, parsed.get());
-    if (result.ok) {
-        entry.hive = std::move(parsed);
+    auto text = std::make_unique<hive::HiveText>(entry.rootName);
+    std::string error;
+    if (text->Read(std::move(read.bytes), &error)) {
+        entry.text = std::move(text);
         entry.lastReport.clear();
     } else {
-        Report(entry, "is not a registry file this program can read (" + result.error +
-                          "); it is left as it is");
+        ReportUnreadable(entry, error);
     }
 }
 
 // Writes the hive held in entry as a new file and puts it in place of the old one, at
-// target: where the hive's path leads.
+// target: where the hive's path leads. A change kept aside from the text in memory is read
+// back from the new file, once the old text is gone.
 RegistryStatus Store(CachedHive& entry, const std::string& target) {
-    const std::string text = hive::WriteHive(*entry.hive);
     posix_files::FileReplacement replacement(target, 0600);
     if (replacement.error() != 0) {
         Report(entry, "cannot be written: " + replacement.ErrorText(replacement.error()));
         return StatusForErrno(replacement.error());
     }
+    const hive::HiveText::Pieces pieces = entry.text->pieces();
+    int error = posix_files::WriteAll(replacement.descriptor(), pieces.before);
+    if (error == 0) error = posix_files::WriteAll(replacement.descriptor(), pieces.changed);
     FileIdentity written;
-    const int error = replacement.Commit(text, &written);
+    if (error == 0) error = replacement.Commit(pieces.after, &written);
     if (error != 0) return Failure(entry, "cannot be written; the previous file is kept", error);
+    entry.lastReport.clear();
+    if (entry.text->changeKeptAside()) {
+        entry.Invalidate();
+        // The allocator would keep the old text's pages for later, and the new text, a
+        // little larger, would not fit them: they go back to the system first.
+        malloc_trim(0);
+        // Written: a failure to read it back only leaves the next call to read it.
+        if (LoadHive(entry) == kRegistrySuccess && entry.identity == written) {
+            entry.text->MarkReadWhole();
+        }
+        return kRegistrySuccess;
+    }
     entry.pinned = replacement.ReleaseFile();
     entry.identity = written;
     entry.fileExists = true;
     entry.current = true;
-    entry.lastReport.clear();
     return kRegistrySuccess;
 }
 
@@ -106,7 +124,7 @@ RegistryStatus Store(CachedHive& entry, const std::string& target) {
 
 void CachedHive::Invalidate() {
     current = false;
-    hive.reset();
+    text.reset();
     pinned = posix_files::FileDescriptor();
 }
 
@@ -139,9 +157,15 @@ RegistryStatus LoadHive(CachedHive& entry) {
         // Replaced between the stat and the open: look again.
         if (error == ENOENT) return LoadHive(entry);
         if (error != 0) return Failure(entry, "cannot be read", error);
-        ParseFile(entry, read);
+        ReadFile(entry, read);
     }
-    return entry.hive ? kRegistrySuccess : posix_status::kRegistryCorrupt;
+    return entry.text ? kRegistrySuccess : posix_status::kRegistryCorrupt;
+}
+
+RegistryStatus Unreadable(CachedHive& entry, const std::string& error) {
+    ReportUnreadable(entry, error);
+    entry.text.reset();
+    return posix_status::kRegistryCorrupt;
 }
 
 RegistryStatus ChangeHive(CachedHive& entry, const HiveChange& change) {
@@ -161,8 +185,10 @@ RegistryStatus ChangeHive(CachedHive& entry, const HiveChange& change) {
         Report(entry, "is read-only; it is left as it is");
         return kRegistryAccessDenied;
     }
+    std::string error;
+    if (!entry.text->ReadAll(&error)) return Unreadable(entry, error);
     bool changed = false;
-    status = change(*entry.hive, &changed);
+    status = change(*entry.text, &changed);
     if (status != kRegistrySuccess || !changed) return status;
     status = Store(entry, target);
     // The hive in memory no longer matches the file.

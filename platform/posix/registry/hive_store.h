@@ -1,7 +1,7 @@
 #pragma once
 
-// The hives as the registry calls see them: each hive file's last parse, kept while the
-// file is unchanged, so that every call sees the latest file at the cost of a stat; and
+// The hives as the registry calls see them: each hive file's text as last read, kept while
+// the file is unchanged, so that every call sees the latest file at the cost of a stat; and
 // each change made under the hive's lock to the latest file, which is then replaced whole.
 // Not safe for threads by itself: registry.cpp calls it under one lock.
 
@@ -11,13 +11,13 @@
 #include <string>
 
 #include "platform/posix/files/file_descriptor.h"
-#include "platform/posix/registry/hive_model.h"
+#include "platform/posix/registry/hive_text.h"
 #include "platform/registry.h"
 
 namespace platform::posix_registry {
 
-// The last parse of one hive file. The parsed file stays open so that its inode cannot
-// be reused by a newer file, which would otherwise be able to pass for it.
+// The last reading of one hive file. The file read stays open so that its inode cannot be
+// reused by a newer file, which would otherwise be able to pass for it.
 struct CachedHive {
     std::string path;
     std::string rootName;
@@ -26,7 +26,7 @@ struct CachedHive {
     bool readOnly = false;  // the file has no write permission; taken at every look
     posix_files::FileIdentity identity;
     posix_files::FileDescriptor pinned;
-    std::unique_ptr<hive::Hive> hive;  // null when the file could not be parsed
+    std::unique_ptr<hive::HiveText> text;  // null when the file is no hive
     std::string lastReport;
 
     void Invalidate();
@@ -36,19 +36,24 @@ struct CachedHive {
 // goes when there are too many.
 CachedHive& CachedHiveAt(const std::string& path, const char* rootName);
 
-// Brings entry up to the file on disk: a stat when the file is unchanged, a parse when
-// not. A missing file is an empty hive; one that does not parse is kRegistryCorrupt.
+// Brings entry up to the file on disk: a stat when the file is unchanged, a new reading
+// when not. A missing file is an empty hive; one that does not read is kRegistryCorrupt.
 RegistryStatus LoadHive(CachedHive& entry);
 
+// The answer of a hive whose text, read further, turned out to be no hive (error says
+// why): reported, and kRegistryCorrupt until the file changes.
+RegistryStatus Unreadable(CachedHive& entry, const std::string& error);
+
 // Edits the latest hive under the lock; *changed says whether anything changed.
-using HiveChange = std::function<RegistryStatus(hive::Hive& hive, bool* changed)>;
+using HiveChange = std::function<RegistryStatus(hive::HiveText& text, bool* changed)>;
 
 // Makes the folder when missing, takes the hive's lock, loads the latest file and applies
-// change; the file is replaced only when change reports a change and succeeds. A hive
-// file without write permission is refused (kRegistryAccessDenied).
+// change; the file is replaced only when change reports a change and succeeds, and only
+// when it reads whole. A hive file without write permission is refused
+// (kRegistryAccessDenied).
 RegistryStatus ChangeHive(CachedHive& entry, const HiveChange& change);
 
-// How many hive files the store has parsed; lets tests see that a parse was reused.
+// How many hive files the store has read; lets tests see that a reading was reused.
 std::uint64_t ParseCount();
 
 }  // namespace platform::posix_registry

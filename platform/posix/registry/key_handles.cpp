@@ -32,9 +32,9 @@ bool IsRootHandle(RegistryKeyHandle key) { return key == &currentUserRoot || key
 bool IsHandle(RegistryKeyHandle key) { return IsRootHandle(key) || openHandles.count(key) != 0; }
 
 RegistryKeyHandle NewHandle(RegistryKeyHandle parent, const std::string& hivePath,
-                            const hive::Key& key, std::uint32_t access) {
+                            const std::string& keyPath, std::uint32_t access) {
     auto* handle = new RegistryKeyObject{
-        parent->root, false, hivePath, key.path, LowerAsciiLetters(key.path), access};
+        parent->root, false, hivePath, keyPath, LowerAsciiLetters(keyPath), access};
     openHandles.insert(handle);
     return handle;
 }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/posix/registry/hive_model.h"
 #include "platform/registry.h"
 
 namespace platform {
@@ -32,8 +31,9 @@ bool IsRootHandle(RegistryKeyHandle key);
 // A root, or a key opened and not yet closed.
 bool IsHandle(RegistryKeyHandle key);
 
+// keyPath: below the root, as created.
 RegistryKeyHandle NewHandle(RegistryKeyHandle parent, const std::string& hivePath,
-                            const hive::Key& key, std::uint32_t access);
+                            const std::string& keyPath, std::uint32_t access);
 // False for anything but an open key's handle.
 bool FreeHandle(RegistryKeyHandle key);
 

@@ -68,6 +68,13 @@ public:
         return result_;
     }
 
+    // The value lines of one key, read into key; a key line among them is an error.
+    bool RunValueLines(Key* key) {
+        seenKey_ = true;
+        current_ = key;
+        return ReadLines();
+    }
+
 private:
     bool NextLine(std::string_view* line) {
         if (position_ >= text_.size()) return false;
@@ -108,6 +115,7 @@ private:
             line = TrimBlanks(line);
             if (line.empty() || line.front() == ';' || line.front() == '#') continue;
             if (line.front() == '[') {
+                if (hive_ == nullptr) return Fail("a key line among one key's values");
                 if (!ReadKeyLine(line)) return false;
             } else if (line.front() == '@' || line.front() == '"') {
                 if (!ReadValueLine(line)) return false;
@@ -325,6 +333,10 @@ ParseResult ParseHive(const std::string& bytes, Hive* hive) {
         text.remove_prefix(3);
     }
     return Parser(text, hive).Run();
+}
+
+bool ParseKeyValues(std::string_view lines, Key* key) {
+    return Parser(lines, nullptr).RunValueLines(key);
 }
 
 }  // namespace platform::hive

@@ -105,19 +105,22 @@ void AppendValue(const Value& value, std::string* out) {
     out->append("\r\n");
 }
 
-// A key with neither values nor a parent (the root) needs no line of its own.
-void AppendKey(const Hive& hive, const Key& key, std::string* out) {
-    if (key.parent != nullptr || !key.values.empty()) {
-        out->push_back('[');
-        out->append(hive.rootName());
-        if (!key.path.empty()) {
-            out->push_back('\\');
-            out->append(key.path);
-        }
-        out->append("]\r\n");
-        for (const Value& value : key.values) AppendValue(value, out);
-        out->append("\r\n");
+// A key with neither values nor a path (the root) needs no line of its own.
+void AppendKeyLines(const std::string& rootName, const Key& key, std::string* out) {
+    if (key.path.empty() && key.values.empty()) return;
+    out->push_back('[');
+    out->append(rootName);
+    if (!key.path.empty()) {
+        out->push_back('\\');
+        out->append(key.path);
     }
+    out->append("]\r\n");
+    for (const Value& value : key.values) AppendValue(value, out);
+    out->append("\r\n");
+}
+
+void AppendKey(const Hive& hive, const Key& key, std::string* out) {
+    AppendKeyLines(hive.rootName(), key, out);
     for (const auto& child : key.children) AppendKey(hive, *child.second, out);
 }
 
@@ -126,6 +129,12 @@ void AppendKey(const Hive& hive, const Key& key, std::string* out) {
 std::string WriteHive(const Hive& hive) {
     std::string out = "REGEDIT4\r\n\r\n";
     AppendKey(hive, hive.root(), &out);
+    return out;
+}
+
+std::string WriteKeyLines(const std::string& rootName, const Key& key) {
+    std::string out;
+    AppendKeyLines(rootName, key, &out);
     return out;
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "common/ascii_text.h"
 #include "platform/posix/registry/hive_model.h"
 #include "platform/posix/registry/hive_store.h"
+#include "platform/posix/registry/hive_text.h"
 #include "platform/posix/registry/key_handles.h"
 #include "platform/posix/registry/key_names.h"
 #include "platform/posix/status/system_status.h"
@@ -29,24 +29,38 @@ constexpr std::size_t kMaxValueName = 16383;
 // One call at a time: the handles and the store are shared by every thread.
 std::mutex registryMutex;
 
-// The hive of key, brought up to date, and the key itself in it.
-RegistryStatus LoadKey(RegistryKeyHandle key, CachedHive** entry, hive::Key** found) {
+using hive::HiveText;
+
+RegistryStatus Answered(CachedHive& entry, HiveText::Answer answer, const std::string& error,
+                        RegistryStatus absent) {
+    if (answer == HiveText::Answer::kFound) return kRegistrySuccess;
+    if (answer == HiveText::Answer::kAbsent) return absent;
+    return posix_registry::Unreadable(entry, error);
+}
+
+// The hive of key, brought up to date.
+RegistryStatus LoadEntry(RegistryKeyHandle key, CachedHive** entry) {
     std::string path;
     if (!posix_registry::HivePathOf(key, &path)) return posix_status::kRegistryIoFailed;
     *entry = &posix_registry::CachedHiveAt(path, posix_registry::RootName(key->root));
-    const RegistryStatus status = posix_registry::LoadHive(**entry);
-    if (status != kRegistrySuccess) return status;
-    *found = (*entry)->hive->Find(key->lowerPath);
-    return *found != nullptr ? kRegistrySuccess : kKeyDeleted;
+    return posix_registry::LoadHive(**entry);
 }
 
-hive::Key* Descend(hive::Key* key, const std::vector<std::string>& levels) {
-    for (const std::string& level : levels) {
-        const auto child = key->children.find(LowerAsciiLetters(level));
-        if (child == key->children.end()) return nullptr;
-        key = child->second.get();
-    }
-    return key;
+// The hive of key, brought up to date, and the key itself in it.
+RegistryStatus LoadKey(RegistryKeyHandle key, CachedHive** entry, const hive::Key** found) {
+    const RegistryStatus status = LoadEntry(key, entry);
+    if (status != kRegistrySuccess) return status;
+    std::string error;
+    const HiveText::Answer answer =
+        (*entry)->text->FindKey(hive::SplitKeyPath(key->path), found, &error);
+    return Answered(**entry, answer, error, kKeyDeleted);
+}
+
+// The levels of key's path followed by those below it.
+std::vector<std::string> LevelsBelow(RegistryKeyHandle key, const std::vector<std::string>& below) {
+    std::vector<std::string> levels = hive::SplitKeyPath(key->path);
+    levels.insert(levels.end(), below.begin(), below.end());
+    return levels;
 }
 
 std::string ValueName(const char* name) { return name != nullptr ? name : ""; }
@@ -67,13 +81,15 @@ RegistryStatus OpenRegistryKey(RegistryKeyHandle parent, const char* subkey, std
         return kRegistrySuccess;
     }
     CachedHive* entry = nullptr;
-    hive::Key* key = nullptr;
+    const hive::Key* key = nullptr;
     status = LoadKey(parent, &entry, &key);
     if (status != kRegistrySuccess) return status;
-    key = Descend(key, levels);
-    if (key == nullptr) return kRegistryNotFound;
-    *result =
-        posix_registry::NewHandle(parent, entry->path, *key, posix_registry::GrantedAccess(access));
+    std::string error;
+    const HiveText::Answer answer = entry->text->FindKey(LevelsBelow(parent, levels), &key, &error);
+    status = Answered(*entry, answer, error, kRegistryNotFound);
+    if (status != kRegistrySuccess) return status;
+    *result = posix_registry::NewHandle(parent, entry->path, key->path,
+                                        posix_registry::GrantedAccess(access));
     return kRegistrySuccess;
 }
 
@@ -86,22 +102,27 @@ RegistryStatus CreateRegistryKey(RegistryKeyHandle parent, const char* subkey,
     RegistryStatus status = posix_registry::SubkeyLevels(subkey, true, &levels);
     if (status != kRegistrySuccess) return status;
     CachedHive* entry = nullptr;
-    hive::Key* key = nullptr;
-    status = LoadKey(parent, &entry, &key);
+    const hive::Key* existing = nullptr;
+    status = LoadKey(parent, &entry, &existing);
     if (status != kRegistrySuccess) return status;
-    hive::Key* existing = Descend(key, levels);
-    if (existing == nullptr) {
-        status = posix_registry::ChangeHive(*entry, [&](hive::Hive& hive, bool* changed) {
-            hive::Key* base = hive.Find(parent->lowerPath);
-            if (base == nullptr) return kKeyDeleted;
-            std::vector<std::string> path = hive::SplitKeyPath(base->path);
-            path.insert(path.end(), levels.begin(), levels.end());
-            existing = hive.Create(path, changed);
-            return kRegistrySuccess;
+    const std::vector<std::string> levelsFromRoot = LevelsBelow(parent, levels);
+    std::string error;
+    HiveText::Answer answer = entry->text->FindKey(levelsFromRoot, &existing, &error);
+    status = Answered(*entry, answer, error, kRegistryNotFound);
+    std::string path;
+    if (status == kRegistrySuccess) path = existing->path;
+    if (status == kRegistryNotFound) {
+        status = posix_registry::ChangeHive(*entry, [&](HiveText& text, bool* changed) {
+            const hive::Key* base = nullptr;
+            answer = text.FindKey(hive::SplitKeyPath(parent->path), &base, &error);
+            if (answer == HiveText::Answer::kFound) {
+                answer = text.CreateKey(levelsFromRoot, changed, &path, &error);
+            }
+            return Answered(*entry, answer, error, kKeyDeleted);
         });
-        if (status != kRegistrySuccess) return status;
     }
-    *result = posix_registry::NewHandle(parent, entry->path, *existing, kKeyAllAccess);
+    if (status != kRegistrySuccess) return status;
+    *result = posix_registry::NewHandle(parent, entry->path, path, kKeyAllAccess);
     return kRegistrySuccess;
 }
 
@@ -118,7 +139,7 @@ RegistryStatus QueryRegistryValue(RegistryKeyHandle key, const char* name, std::
     if (!posix_registry::MayQueryValues(key)) return kRegistryAccessDenied;
     if (data != nullptr && byteCount == nullptr) return kInvalidParameter;
     CachedHive* entry = nullptr;
-    hive::Key* found = nullptr;
+    const hive::Key* found = nullptr;
     const RegistryStatus status = LoadKey(key, &entry, &found);
     if (status != kRegistrySuccess) return status;
     const hive::Value* value = found->FindValue(ValueName(name));
@@ -148,16 +169,16 @@ RegistryStatus SetRegistryValue(RegistryKeyHandle key, const char* name, std::ui
     if (valueName.size() > kMaxValueName) return kInvalidParameter;
     const std::string bytes(static_cast<const char*>(data), data != nullptr ? byteCount : 0);
     CachedHive* entry = nullptr;
-    hive::Key* found = nullptr;
+    const hive::Key* found = nullptr;
     const RegistryStatus status = LoadKey(key, &entry, &found);
     if (status != kRegistrySuccess) return status;
     const hive::Value* stored = found->FindValue(valueName);
     if (stored != nullptr && stored->type == type && stored->data == bytes) return kRegistrySuccess;
-    return posix_registry::ChangeHive(*entry, [&](hive::Hive& hive, bool* changed) {
-        hive::Key* target = hive.Find(key->lowerPath);
-        if (target == nullptr) return kKeyDeleted;
-        *changed = target->SetValue(valueName, type, bytes);
-        return kRegistrySuccess;
+    return posix_registry::ChangeHive(*entry, [&](HiveText& text, bool* changed) {
+        std::string error;
+        const HiveText::Answer answer =
+            text.SetValue(hive::SplitKeyPath(key->path), valueName, type, bytes, changed, &error);
+        return Answered(*entry, answer, error, kKeyDeleted);
     });
 }
 
@@ -167,15 +188,16 @@ RegistryStatus DeleteRegistryValue(RegistryKeyHandle key, const char* name) {
     if (!posix_registry::MaySetValues(key)) return kRegistryAccessDenied;
     const std::string valueName = ValueName(name);
     CachedHive* entry = nullptr;
-    hive::Key* found = nullptr;
+    const hive::Key* found = nullptr;
     const RegistryStatus status = LoadKey(key, &entry, &found);
     if (status != kRegistrySuccess) return status;
     if (found->FindValue(valueName) == nullptr) return kRegistryNotFound;
-    return posix_registry::ChangeHive(*entry, [&](hive::Hive& hive, bool* changed) {
-        hive::Key* target = hive.Find(key->lowerPath);
-        if (target == nullptr) return kKeyDeleted;
-        *changed = target->DeleteValue(valueName);
-        return *changed ? kRegistrySuccess : kRegistryNotFound;
+    return posix_registry::ChangeHive(*entry, [&](HiveText& text, bool* changed) {
+        std::string error;
+        const HiveText::Answer answer =
+            text.DeleteValue(hive::SplitKeyPath(key->path), valueName, changed, &error);
+        const RegistryStatus result = Answered(*entry, answer, error, kKeyDeleted);
+        return result == kRegistrySuccess && !*changed ? kRegistryNotFound : result;
     });
 }
 
@@ -186,11 +208,12 @@ RegistryStatus CountRegistrySubkeys(RegistryKeyHandle key, std::uint32_t* count)
     if (!posix_registry::MayQueryValues(key)) return kRegistryAccessDenied;
     if (count == nullptr) return kInvalidParameter;
     CachedHive* entry = nullptr;
-    hive::Key* found = nullptr;
-    const RegistryStatus status = LoadKey(key, &entry, &found);
+    const RegistryStatus status = LoadEntry(key, &entry);
     if (status != kRegistrySuccess) return status;
-    *count = static_cast<std::uint32_t>(found->children.size());
-    return kRegistrySuccess;
+    std::string error;
+    const HiveText::Answer answer =
+        entry->text->CountSubkeys(hive::SplitKeyPath(key->path), count, &error);
+    return Answered(*entry, answer, error, kKeyDeleted);
 }
 
 }  // namespace platform

@@ -1,0 +1,176 @@
+// The hive text read where the calls look and changed in place, against the whole hive read
+// into memory and written again: after every change both give the same bytes, and every
+// lookup the same answer.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/posix/registry/hive_model.h"
+#include "platform/posix/registry/hive_text.h"
+#include "platform/posix/registry/regedit_format.h"
+#include "platform/registry.h"
+
+namespace {
+
+namespace hive = platform::hive;
+using Answer = hive::HiveText::Answer;
+
+constexpr char kRoot[] = "HKEY_CURRENT_USER";
+
+std::string WholeText(const hive::HiveText& text) {
+    const hive::HiveText::Pieces pieces = text.pieces();
+    return std::string(pieces.before) + std::string(pieces.changed) + std::string(pieces.after);
+}
+
+// The same hive twice: whole in memory, and as text read where asked. A change kept aside
+// from the text is read back, as the store reads back the file it wrote.
+class Mirror {
+public:
+    explicit Mirror(const std::string& bytes) : whole_(kRoot), text_(kRoot) {
+        EXPECT_TRUE(hive::ParseHive(bytes, &whole_).ok);
+        std::string error;
+        EXPECT_TRUE(text_.Read(bytes, &error)) << error;
+    }
+
+    void Create(const std::string& path) {
+        const std::vector<std::string> levels = hive::SplitKeyPath(path);
+        bool wholeCreated = false;
+        whole_.Create(levels, &wholeCreated);
+        bool textCreated = false;
+        std::string created;
+        std::string error;
+        ASSERT_EQ(text_.CreateKey(levels, &textCreated, &created, &error), Answer::kFound) << path;
+        EXPECT_EQ(textCreated, wholeCreated) << path;
+        EXPECT_EQ(created, whole_.Find(path)->path);
+        Expect("creating " + path);
+    }
+
+    void Set(const std::string& path, const std::string& name, std::uint32_t type,
+             const std::string& data) {
+        const bool wholeChanged = whole_.Find(path)->SetValue(name, type, data);
+        bool textChanged = false;
+        std::string error;
+        ASSERT_EQ(text_.SetValue(hive::SplitKeyPath(path), name, type, data, &textChanged, &error),
+                  Answer::kFound);
+        EXPECT_EQ(textChanged, wholeChanged);
+        Expect("setting " + path + " " + name);
+    }
+
+    void Delete(const std::string& path, const std::string& name) {
+        const bool wholeChanged = whole_.Find(path)->DeleteValue(name);
+        bool textChanged = false;
+        std::string error;
+        ASSERT_EQ(text_.DeleteValue(hive::SplitKeyPath(path), name, &textChanged, &error),
+                  Answer::kFound);
+        EXPECT_EQ(textChanged, wholeChanged);
+        Expect("deleting " + path + " " + name);
+    }
+
+    // The bytes, and every key with its values and its count of subkeys.
+    void Expect(const std::string& when) {
+        const std::string written = WholeText(text_);
+        ASSERT_EQ(written, hive::WriteHive(whole_)) << when;
+        if (text_.changeKeptAside()) {
+            // Every other time with room for the next changes to fit in place.
+            std::string bytes;
+            if (++readBack_ % 2 == 0) bytes.reserve(written.size() + 256);
+            bytes = written;
+            std::string error;
+            ASSERT_TRUE(text_.Read(std::move(bytes), &error)) << error;
+        } else if (written != last_) {
+            ++inPlace_;
+        }
+        last_ = written;
+        ExpectKey(whole_.root(), when);
+    }
+
+    // How many changes were kept aside and read back, and how many fitted in place.
+    int readBack() const { return readBack_; }
+    int inPlace() const { return inPlace_; }
+
+    hive::HiveText& text() { return text_; }
+
+private:
+    void ExpectKey(const hive::Key& key, const std::string& when) {
+        const std::vector<std::string> levels = hive::SplitKeyPath(key.path);
+        const hive::Key* found = nullptr;
+        std::string error;
+        ASSERT_EQ(text_.FindKey(levels, &found, &error), Answer::kFound) << key.path << when;
+        EXPECT_EQ(found->path, key.path);
+        ASSERT_EQ(found->values.size(), key.values.size()) << key.path << when;
+        for (std::size_t i = 0; i < key.values.size(); ++i) {
+            EXPECT_EQ(found->values[i].name, key.values[i].name);
+            EXPECT_EQ(found->values[i].type, key.values[i].type);
+            EXPECT_EQ(found->values[i].data, key.values[i].data);
+        }
+        std::uint32_t count = 0;
+        ASSERT_EQ(text_.CountSubkeys(levels, &count, &error), Answer::kFound);
+        EXPECT_EQ(count, key.children.size()) << key.path << when;
+        // A brother that would sort right after this key is not taken for it.
+        if (!levels.empty()) {
+            std::vector<std::string> after = levels;
+            after.back() += '!';
+            if (whole_.Find(hive::JoinKeyPath(after)) == nullptr) {
+                EXPECT_EQ(text_.FindKey(after, &found, &error), Answer::kAbsent) << key.path;
+            }
+        }
+        for (const auto& child : key.children) ExpectKey(*child.second, when);
+    }
+
+    hive::Hive whole_;
+    hive::HiveText text_;
+    std::string last_;
+    int readBack_ = 0;
+    int inPlace_ = 0;
+};
+
+std::string Text(const char* text) { return std::string(text) + '\0'; }
+
+// Names whose order differs between a comparison of whole paths and one level by level
+// ('!' sorts before '\'), between cases, and with bytes above ASCII.
+TEST(HiveTextChanges, GiveTheBytesOfTheWholeHiveWrittenAgain) {
+    Mirror mirror("REGEDIT4\r\n\r\n");
+    for (const char* path :
+         {"Software\\Lirado", "Software\\a\\b", "Software\\a!", "Software\\A\\c", "Software\\_",
+          "Software\\B", "Software\\ab", "Software\\\xc3\xa9t\xc3\xa9", "Software\\a\\B\\deep",
+          "Software\\Lirado", "Other", "software\\LIRADO\\UserData\\Referrals\\book1"}) {
+        mirror.Create(path);
+    }
+    mirror.Set("Software\\a", "one", platform::kRegistryString, Text("un"));
+    mirror.Set("Software\\a", "Two", platform::kRegistryDword, std::string("\2\0\0\0", 4));
+    mirror.Set("Software\\a", "ONE", platform::kRegistryString, Text("uno"));
+    mirror.Set("Software\\a", "one", platform::kRegistryString, Text("uno"));
+    mirror.Set("Software\\a!", "", platform::kRegistryBinary, std::string(100, '\x7f'));
+    mirror.Set("Software\\Lirado\\UserData\\Referrals\\book1", "quote\"and\\back",
+               platform::kRegistryString, Text("line\r\nbreak"));
+    // The root's own line comes first and goes with its last value.
+    mirror.Set("", "rootValue", platform::kRegistryDword, std::string("\1\0\0\0", 4));
+    mirror.Create("Aaa");
+    mirror.Delete("Software\\a", "two");
+    mirror.Delete("Software\\a", "missing");
+    mirror.Delete("", "rootValue");
+    mirror.Set("Other", "last", platform::kRegistryString, Text("end"));
+    EXPECT_GT(mirror.readBack(), 0);
+    EXPECT_GT(mirror.inPlace(), 0);
+}
+
+TEST(HiveTextChanges, FindAmongManyBrothers) {
+    hive::Hive whole(kRoot);
+    for (int book = 0; book < 500; ++book) {
+        bool created = false;
+        hive::Key* key = whole.Create(
+            hive::SplitKeyPath("Software\\Books\\book" + std::to_string(book * 7 % 500)), &created);
+        key->SetValue("n", platform::kRegistryDword, std::string(4, static_cast<char>(book)));
+    }
+    Mirror mirror(hive::WriteHive(whole));
+    mirror.Expect("read");
+    mirror.Create("Software\\Books\\book250a");
+    mirror.Create("Software\\Books\\BOOK0\\inner");
+    mirror.Set("Software\\Books\\book499", "n", platform::kRegistryDword, std::string(4, 'x'));
+}
+
+}  // namespace
