@@ -7,6 +7,7 @@
 #include "consent/consent_mode.h"
 #include "launch/idle_mode.h"
 #include "launch/launch_settings.h"
+#include "settings/command_line_path.h"
 #include "settings/option_scanner.h"
 #include "settings/parameters_file_reader.h"
 #include "settings/setting_value.h"
@@ -30,6 +31,9 @@ Launcher::Launcher() {
 
 int Launcher::Run(const char* commandLine) {
     if (ScanOptions(commandLine, LaunchOptionHandler) == 0) return 1;
+    // A file named beyond what the program can reach exactly is neither read nor written.
+    UseExactCommandLinePath(LaunchSettings.ParametersFilePath);
+    UseExactCommandLinePath(LaunchSettings.RunReportPath);
     if (!LaunchSettings.ParametersFilePath.empty() &&
         ReadParametersFile(LaunchSettings.ParametersFilePath.c_str(), LaunchParameterHandler) ==
             0) {
