@@ -14,6 +14,7 @@
 
 #include "registry/registry_layout.h"
 #include "tests/support/code_page_text.h"
+#include "tests/support/desktop_elsewhere.h"
 #include "tests/support/dialog_run.h"
 #include "tests/support/install_folder_names.h"
 #include "tests/support/link_reader.h"
@@ -206,5 +207,32 @@ INSTANTIATE_TEST_SUITE_P(Names, MissingInstallFolderRun,
                          [](const testing::TestParamInfo<InstallFolderName>& name) {
                              return name.param.name;
                          });
+
+// The desktop of a profile named beyond the code page gets the shortcut itself, never a
+// look-alike folder.
+TEST(DesktopBeyondTheCodePage, GetsTheDesktopShortcut) {
+    const ProgramRegistry registry;
+    TemporaryFolder profile;
+    const std::string desktopName = InstallFolderNamed("PolishLetters").folder;
+    const fs::path desktop = profile.path() / fs::u8path(desktopName);
+    fs::create_directory(desktop);
+    const std::string lookAlike = BestFitLookAlike(desktopName);
+    if (!lookAlike.empty()) fs::create_directory(profile.path() / fs::u8path(lookAlike));
+    const DesktopElsewhere movedDesktop(desktop);
+    TemporaryFolder install;
+    WriteFileAt(install.path() / kTargetName, "<html></html>\n");
+
+    const DialogRun run = RunProgramWithDialogFromUtf8(
+        {"-mode", "2", "-installdirectory", install.path().u8string(), "-targetfilepath",
+         kTargetName, "-desktopshortcutname", kDesktopShortcutName},
+        kFinishWithShortcut);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "");
+
+    const std::string shortcut = std::string(kDesktopShortcutName) + ".lnk";
+    EXPECT_EQ(FilesBelow(profile.path()), WithLaunchers({desktopName + "/" + shortcut}));
+    const std::string target = ShortcutTarget(desktop / shortcut);
+    EXPECT_TRUE(NamesSameFile(target, install.path() / kTargetName)) << target;
+}
 
 }  // namespace
