@@ -69,6 +69,28 @@ bool NamesSameFile(const std::string& utf8Path, const fs::path& path) {
     return !utf8Path.empty() && fs::equivalent(fs::u8path(utf8Path), path, error);
 }
 
+// lnkinfo 20181227 decodes a UTF-16 surrogate pair wrong (U+1F4DA reads as U+1F0DB): in a
+// path it read, each character beyond U+FFFF stands only for one such character.
+std::string WithSupplementaryCharactersMasked(const std::string& utf8) {
+    std::string masked;
+    for (std::size_t index = 0; index < utf8.size(); ++index) {
+        if ((static_cast<unsigned char>(utf8[index]) & 0xF8) == 0xF0) {
+            masked += '\x01';
+            index += 3;
+        } else {
+            masked += utf8[index];
+        }
+    }
+    return masked;
+}
+
+// Whether a shortcut's target as lnkinfo read it is the file.
+bool TargetIs(const std::string& target, const fs::path& file) {
+    if (NamesSameFile(target, file)) return true;
+    const std::string masked = WithSupplementaryCharactersMasked(target);
+    return masked != target && masked == WithSupplementaryCharactersMasked(file.u8string());
+}
+
 // The target of a shortcut as lnkinfo reads it, from a copy under a plain name: the host
 // program is handed paths in the code page.
 std::string ShortcutTarget(const fs::path& shortcut) {
@@ -168,12 +190,12 @@ TEST_P(InstallFolderNameRun, EveryStepIsDoneInTheFolderItself) {
 
     const std::string openTarget =
         ShortcutTarget(folder / (std::string(kOpenShortcutName) + ".lnk"));
-    EXPECT_TRUE(NamesSameFile(openTarget, folder / kTargetName)) << openTarget;
+    EXPECT_TRUE(TargetIs(openTarget, folder / kTargetName)) << openTarget;
     EXPECT_EQ(desktop_.Shortcuts(),
               std::vector<std::string>{std::string(kDesktopShortcutName) + ".lnk"});
     const std::string desktopTarget =
         ShortcutTarget(fs::u8path(desktop_.Shortcut(kDesktopShortcutName)));
-    EXPECT_TRUE(NamesSameFile(desktopTarget, folder / kTargetName)) << desktopTarget;
+    EXPECT_TRUE(TargetIs(desktopTarget, folder / kTargetName)) << desktopTarget;
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, InstallFolderNameRun, testing::ValuesIn(InstallFolderNames()),
@@ -232,7 +254,7 @@ TEST(DesktopBeyondTheCodePage, GetsTheDesktopShortcut) {
     const std::string shortcut = std::string(kDesktopShortcutName) + ".lnk";
     EXPECT_EQ(FilesBelow(profile.path()), WithLaunchers({desktopName + "/" + shortcut}));
     const std::string target = ShortcutTarget(desktop / shortcut);
-    EXPECT_TRUE(NamesSameFile(target, install.path() / kTargetName)) << target;
+    EXPECT_TRUE(TargetIs(target, install.path() / kTargetName)) << target;
 }
 
 }  // namespace
