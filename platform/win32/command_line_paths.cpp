@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "platform/win32/converted_command_line.h"
 #include "platform/win32/exact_ansi_text.h"
-#include "platform/win32/program_command_line.h"
 
 namespace platform {
 
@@ -16,7 +16,7 @@ bool ExactPathFromCommandLine(const char* value, std::string* path) {
         *path = value;
         return true;
     }
-    const ProgramCommandLine line(reinterpret_cast<const char16_t*>(GetCommandLineW()));
+    const ConvertedCommandLine line(reinterpret_cast<const char16_t*>(GetCommandLineW()));
     std::u16string original;
     bool exact = false;
     if (!line.FindValue(value, &original, &exact)) return false;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/win32/program_command_line.h"
+#include "platform/win32/converted_command_line.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void SearchSystemFolderOnly() {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPSTR /*ansiCommandLine*/,
                    int /*showCommand*/) {
     SearchSystemFolderOnly();
-    const platform::ProgramCommandLine commandLine(
+    const platform::ConvertedCommandLine commandLine(
         reinterpret_cast<const char16_t*>(GetCommandLineW()));
     return ProgramEntry(instance, commandLine.text().c_str());
 }

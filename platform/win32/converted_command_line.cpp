@@ -1,4 +1,4 @@
-#include "platform/win32/program_command_line.h"
+#include "platform/win32/converted_command_line.h"
 
 #include "common/ascii_text.h"
 #include "platform/win32/exact_ansi_text.h"
@@ -25,7 +25,7 @@ const char16_t* SkipProgramName(const char16_t* wholeLine) {
     return position;
 }
 
-ProgramCommandLine::ProgramCommandLine(const char16_t* wholeLine)
+ConvertedCommandLine::ConvertedCommandLine(const char16_t* wholeLine)
     : wide_(SkipProgramName(wholeLine)) {
     for (std::size_t index = 0; index < wide_.size();) {
         // A surrogate pair is one character.
@@ -42,7 +42,7 @@ ProgramCommandLine::ProgramCommandLine(const char16_t* wholeLine)
     characters_.push_back({wide_.size(), text_.size(), true});
 }
 
-std::size_t ProgramCommandLine::CharacterAt(std::size_t ansiOffset) const {
+std::size_t ConvertedCommandLine::CharacterAt(std::size_t ansiOffset) const {
     std::size_t low = 0;
     std::size_t high = characters_.size();
     while (low < high) {
@@ -59,7 +59,7 @@ std::size_t ProgramCommandLine::CharacterAt(std::size_t ansiOffset) const {
 
 // A value begins after a blank or its opening quote, and ends where the line does, at a
 // blank, a quote, or the hyphen or slash that begins the next option.
-bool ProgramCommandLine::IsValueAt(std::size_t ansiOffset, std::size_t length) const {
+bool ConvertedCommandLine::IsValueAt(std::size_t ansiOffset, std::size_t length) const {
     if (ansiOffset == 0) return false;
     const char before = text_[ansiOffset - 1];
     if (!IsAsciiWhitespace(before) && !IsQuote(before)) return false;
@@ -69,8 +69,8 @@ bool ProgramCommandLine::IsValueAt(std::size_t ansiOffset, std::size_t length) c
     return IsAsciiWhitespace(after) || IsQuote(after) || after == '-' || after == '/';
 }
 
-bool ProgramCommandLine::FindValue(const std::string& value, std::u16string* original,
-                                   bool* exact) const {
+bool ConvertedCommandLine::FindValue(const std::string& value, std::u16string* original,
+                                     bool* exact) const {
     bool found = false;
     if (value.empty()) return false;
     for (std::size_t offset = text_.find(value); offset != std::string::npos;

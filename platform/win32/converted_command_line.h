@@ -10,10 +10,10 @@ namespace platform {
 // option scanner reads it (the ANSI code page). Each character the code page holds exactly
 // becomes its own bytes; every other one becomes "?", never a best-fit look-alike, so no
 // quote, hyphen, slash, backslash or blank appears that the line did not hold.
-class ProgramCommandLine {
+class ConvertedCommandLine {
 public:
     // From the whole command line, the program's name first.
-    explicit ProgramCommandLine(const char16_t* wholeLine);
+    explicit ConvertedCommandLine(const char16_t* wholeLine);
 
     const std::string& text() const { return text_; }
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/win32/program_command_line.h"
+#include "platform/win32/converted_command_line.h"
 #include "tests/support/install_folder_names.h"
 
 namespace {
@@ -22,11 +22,11 @@ std::size_t CountOf(const std::string& text, char character) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), character));
 }
 
-TEST(ProgramCommandLine, NoCharacterBecomesOneThatSplitsTheLine) {
+TEST(ConvertedCommandLine, NoCharacterBecomesOneThatSplitsTheLine) {
     for (const InstallFolderName& name : InstallFolderNames()) {
         const std::u16string arguments =
             u"-mode 2 -installdirectory \"C:\\Livres\\" + Utf16(name.folder) + u"\" -x 'a'";
-        const platform::ProgramCommandLine line((u"webbook-autorun.exe " + arguments).c_str());
+        const platform::ConvertedCommandLine line((u"webbook-autorun.exe " + arguments).c_str());
         for (const char character : {'"', '\'', '-', '/', '\\', ' ', '\t'}) {
             EXPECT_EQ(CountOf(line.text(), character), CountOf(arguments, character))
                 << name.name << ": " << character;
@@ -39,7 +39,7 @@ struct NameCase {
     const char* text;
 };
 
-TEST(ProgramCommandLine, TheTextFollowsTheProgramNameAsTheRuntimeSkipsIt) {
+TEST(ConvertedCommandLine, TheTextFollowsTheProgramNameAsTheRuntimeSkipsIt) {
     const NameCase cases[] = {
         {u"webbook-autorun.exe -mode 2", "-mode 2"},
         {u"\"C:\\Program Files\\w.exe\"  \t-mode 2", "-mode 2"},
@@ -48,13 +48,13 @@ TEST(ProgramCommandLine, TheTextFollowsTheProgramNameAsTheRuntimeSkipsIt) {
         {u"\"C:\\never closed -mode 2", ""},
     };
     for (const NameCase& entry : cases) {
-        EXPECT_EQ(platform::ProgramCommandLine(entry.wholeLine).text(), entry.text) << entry.text;
+        EXPECT_EQ(platform::ConvertedCommandLine(entry.wholeLine).text(), entry.text) << entry.text;
     }
 }
 
 // U+0141 and U+015A, which neither code page holds, both read as "?".
-TEST(ProgramCommandLine, AValueIsTracedOnlyToTheOneTextItCameFrom) {
-    const platform::ProgramCommandLine line(
+TEST(ConvertedCommandLine, AValueIsTracedOnlyToTheOneTextItCameFrom) {
+    const platform::ConvertedCommandLine line(
         u"w.exe -installdirectory \"C:\\b\\\u0141\" -parametersfilepath C:\\b\\\u015A "
         u"-rtpfilename \"C:\\b\\\u0141\\r.ini\" -y C:\\b\\\u0141\\r.ini -q 'C:\\b?'");
     std::u16string original;
