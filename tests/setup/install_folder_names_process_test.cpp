@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,8 +14,8 @@
 #include "tests/support/code_page_text.h"
 #include "tests/support/desktop_elsewhere.h"
 #include "tests/support/dialog_run.h"
+#include "tests/support/files_of_any_name.h"
 #include "tests/support/install_folder_names.h"
-#include "tests/support/link_reader.h"
 #include "tests/support/program_registry.h"
 #include "tests/support/stored_values.h"
 #include "tests/support/temporary_folder.h"
@@ -36,71 +34,6 @@ constexpr char kDesktopShortcutName[] = "Livre des noms";
 constexpr char kFinishWithShortcut[] = "click 1007; click 1";
 
 std::string BookPath() { return std::string(layout::kReferralsKeyPath) + "\\" + kBookId; }
-
-void WriteFileAt(const fs::path& path, const std::string& content) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << content;
-    if (!file) throw std::runtime_error("cannot write " + path.u8string());
-}
-
-std::string ReadFileAt(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
-// Every file below the folder, as "folder/name" in UTF-8, sorted.
-std::vector<std::string> FilesBelow(const fs::path& folder) {
-    std::vector<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_directory()) {
-            files.push_back(entry.path().lexically_relative(folder).generic_u8string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// Whether a path in UTF-8, in any form that the platform opens (on Windows a short one),
-// names the file or folder at path.
-bool NamesSameFile(const std::string& utf8Path, const fs::path& path) {
-    std::error_code error;
-    return !utf8Path.empty() && fs::equivalent(fs::u8path(utf8Path), path, error);
-}
-
-// lnkinfo 20181227 decodes a UTF-16 surrogate pair wrong (U+1F4DA reads as U+1F0DB): in a
-// path it read, each character beyond U+FFFF stands only for one such character.
-std::string WithSupplementaryCharactersMasked(const std::string& utf8) {
-    std::string masked;
-    for (std::size_t index = 0; index < utf8.size(); ++index) {
-        if ((static_cast<unsigned char>(utf8[index]) & 0xF8) == 0xF0) {
-            masked += '\x01';
-            index += 3;
-        } else {
-            masked += utf8[index];
-        }
-    }
-    return masked;
-}
-
-// Whether a shortcut's target as lnkinfo read it is the file.
-bool TargetIs(const std::string& target, const fs::path& file) {
-    if (NamesSameFile(target, file)) return true;
-    const std::string masked = WithSupplementaryCharactersMasked(target);
-    return masked != target && masked == WithSupplementaryCharactersMasked(file.u8string());
-}
-
-// The target of a shortcut as lnkinfo reads it, from a copy under a plain name: the host
-// program is handed paths in the code page.
-std::string ShortcutTarget(const fs::path& shortcut) {
-    TemporaryFolder copyFolder;
-    const fs::path copy = copyFolder.path() / "raccourci.lnk";
-    std::error_code error;
-    if (!fs::copy_file(shortcut, copy, error)) return "(no shortcut " + shortcut.u8string() + ")";
-    const LinkReading link = ReadLinkWithLnkinfo(copy.string());
-    return link.localPath.empty() ? link.output : link.localPath;
-}
 
 class InstallFolderNameRun : public testing::TestWithParam<InstallFolderName> {
 protected:
