@@ -8,6 +8,7 @@
 #include "launch/idle_mode.h"
 #include "launch/launch_settings.h"
 #include "platform/reserved_device_path.h"
+#include "settings/command_line_path.h"
 #include "settings/option_scanner.h"
 #include "settings/parameters_file_reader.h"
 #include "settings/setting_value.h"
@@ -31,6 +32,9 @@ Launcher::Launcher() {
 
 int Launcher::Run(const char* commandLine) {
     if (ScanOptions(commandLine, LaunchOptionHandler) == 0) return 1;
+    // A file named beyond what the program can reach exactly is neither read nor written.
+    UseExactCommandLinePath(LaunchSettings.ParametersFilePath);
+    UseExactCommandLinePath(LaunchSettings.RunReportPath);
     const char* parametersFile = LaunchSettings.ParametersFilePath.c_str();
     // Said here once; every reader of the file then takes it for a missing one.
     if (*parametersFile != '\0' && !platform::RefusedAsDevice("parameters file", parametersFile) &&

@@ -17,8 +17,10 @@ inline constexpr std::size_t kShellPathSize = 260;    // MAX_PATH
 // On success *list may still be null.
 HResult GetSpecialFolderLocation(int folder, ItemIdList** list);
 
-// The file-system path of the list (SHGetPathFromIDListA) into path, which holds
-// kShellPathSize bytes. False when the list names no file-system folder.
+// The file-system path of the list into path, which holds kShellPathSize bytes, in the ANSI
+// code page and naming that very folder (on Windows its short form where the code page
+// cannot hold its name). False when the list names no file-system folder or the folder has
+// no such form.
 bool GetPathFromItemIdList(const ItemIdList* list, char* path);
 
 // IMalloc, every operation in its slot.

@@ -5,7 +5,7 @@
 #include "setup/setup_settings.h"
 
 int RecordInstallDirectory() {
-    if (SetupSettings.BookId.empty()) return 1;
+    if (SetupSettings.BookId.empty() || SetupSettings.InstallDirectoryOutOfReach) return 1;
     RegKey referrals;
     if (registry_layout::OpenReferralsKeyToRead(referrals) != platform::kRegistrySuccess) return 1;
     RegKey book;

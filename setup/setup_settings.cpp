@@ -5,6 +5,7 @@
 
 #include "common/ascii_text.h"
 #include "platform/diagnostics.h"
+#include "settings/command_line_path.h"
 #include "settings/mode_settings.h"
 #include "settings/setting_value.h"
 
@@ -72,6 +73,7 @@ void ResetSetupSettings() {
     }
     for (const JoinedPath& path : kJoinedPaths) (SetupSettings.*path.fullPath).Clear();
     SetupSettings.TrackingAllowed = 0;
+    SetupSettings.InstallDirectoryOutOfReach = false;
 }
 
 int SetupOptionHandler(const char* name, const char* value) {
@@ -89,6 +91,9 @@ bool LoadSetupSettings(const char* commandLine) {
                           SetupParameterHandler)) {
         return false;
     }
+    // Out of reach, the folder gets nothing joined to it, so nothing is made in a look-alike.
+    SetupSettings.InstallDirectoryOutOfReach =
+        !UseExactCommandLinePath(SetupSettings.InstallDirectory);
     JoinInstallPaths();
     return true;
 }

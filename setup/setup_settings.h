@@ -22,6 +22,9 @@ struct SetupSettingsRecord {
     FixedText<1024> InstallDirectory;    // command line only
     FixedText<1024> ParametersFilePath;  // command line only; empty: no parameters file
     std::int32_t TrackingAllowed = 0;    // non-zero when the reader allowed tracking
+    // The command line named an install directory that has no exact path: it is emptied,
+    // and not recorded either.
+    bool InstallDirectoryOutOfReach = false;
 };
 
 extern SetupSettingsRecord SetupSettings;
@@ -33,7 +36,8 @@ int SetupOptionHandler(const char* name, const char* value);
 int SetupParameterHandler(const char* section, const char* key, const char* value);
 
 // Reads the command line, then the parameters file it names, so file values win; then
-// joins the full paths. False when either reading failed: the run then does nothing.
+// makes the install directory its exact path and joins the full paths. False when either reading
+// failed: the run then does nothing.
 bool LoadSetupSettings(const char* commandLine);
 
 // Sets each full path from the install directory, a backslash and its name, when both are

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/converted_command_line.h"
+
 namespace {
 
 // The program is started from download and temporary folders, where anyone may have left
@@ -26,8 +28,13 @@ void SearchSystemFolderOnly() {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPSTR commandLine,
+// The ANSI command line that Windows offers has every character the code page cannot hold
+// turned into a look-alike, which can be a quote or a hyphen: the line is read as Windows
+// holds it instead, so nothing in a folder's name can become an option.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPSTR /*ansiCommandLine*/,
                    int /*showCommand*/) {
     SearchSystemFolderOnly();
-    return ProgramEntry(instance, commandLine);
+    const platform::ConvertedCommandLine commandLine(
+        reinterpret_cast<const char16_t*>(GetCommandLineW()));
+    return ProgramEntry(instance, commandLine.text().c_str());
 }

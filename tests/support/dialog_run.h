@@ -26,3 +26,9 @@ struct DialogRun {
 
 DialogRun RunProgramWithDialog(const std::vector<std::string>& arguments,
                                const std::string& script);
+
+// As RunProgramWithDialog, with arguments in UTF-8 whatever the code page: on Windows the
+// program gets its command line in UTF-16, as a book's extractor hands it a folder of any
+// name; on posix the arguments are these bytes.
+DialogRun RunProgramWithDialogFromUtf8(const std::vector<std::string>& arguments,
+                                       const std::string& script);

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "tests/support/host_command.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -36,7 +37,11 @@ LinkReading ReadLinkWithLnkinfo(const std::string& path) {
 }
 
 std::string LnkinfoOutput(const std::string& path) {
+    // Read in its own code page, a Windows shortcut's path holds the folder's own name.
+    const std::string codePage = AnsiCodePageName();
+    const std::string option = codePage.empty() ? "" : "-c " + codePage + " ";
     return HostCommandOutput(
-        "lnkinfo \"$1\" || echo lnkinfo failed or is missing: apt-get install liblnk-utils",
+        "lnkinfo " + option +
+            "\"$1\" || echo lnkinfo failed or is missing: apt-get install liblnk-utils",
         {path});
 }

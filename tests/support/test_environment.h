@@ -13,3 +13,7 @@ std::string SharedLibraryFileName(const std::string& baseName);
 // and programs it starts see it.
 void SetTestVariable(const std::string& name, const std::string& value);
 void ClearTestVariable(const std::string& name);
+
+// The ANSI code page as lnkinfo names it ("windows-932"), for the texts that a Windows
+// shortcut holds in that code page; empty on posix, whose shortcuts hold them in Unicode.
+std::string AnsiCodePageName();

@@ -21,3 +21,8 @@ DialogRun RunProgramWithDialog(const std::vector<std::string>& arguments,
         run.errors += "the dialog transcript: " + transcript.error + "\n";
     return run;
 }
+
+DialogRun RunProgramWithDialogFromUtf8(const std::vector<std::string>& arguments,
+                                       const std::string& script) {
+    return RunProgramWithDialog(arguments, script);
+}

@@ -15,3 +15,5 @@ void SetTestVariable(const std::string& name, const std::string& value) {
 }
 
 void ClearTestVariable(const std::string& name) { unsetenv(name.c_str()); }
+
+std::string AnsiCodePageName() { return std::string(); }

@@ -12,3 +12,10 @@ DialogRun RunProgramWithDialog(const std::vector<std::string>& arguments,
         dialog_driver::WideFromAnsi(ProgramPath()),
         dialog_driver::WideFromAnsi(CommandLineText(arguments)), script);
 }
+
+DialogRun RunProgramWithDialogFromUtf8(const std::vector<std::string>& arguments,
+                                       const std::string& script) {
+    return dialog_driver::RunProgramWithDialogScript(
+        dialog_driver::WideFromAnsi(ProgramPath()),
+        dialog_driver::WideFromUtf8(CommandLineText(arguments)), script);
+}

@@ -19,3 +19,5 @@ void SetTestVariable(const std::string& name, const std::string& value) {
 }
 
 void ClearTestVariable(const std::string& name) { _putenv_s(name.c_str(), ""); }
+
+std::string AnsiCodePageName() { return "windows-" + std::to_string(GetACP()); }
