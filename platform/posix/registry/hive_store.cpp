@@ -173,8 +173,8 @@ RegistryStatus ChangeHive(CachedHive& entry, const HiveChange& change) {
     if (status != kRegistrySuccess) return status;
     // A hive kept elsewhere through a symbolic link is changed, and locked, where it is.
     std::string target;
-    const int error = posix_files::ReplacedPath(entry.path, &target);
-    if (error != 0) return Failure(entry, "cannot be written", error);
+    const int pathError = posix_files::ReplacedPath(entry.path, &target);
+    if (pathError != 0) return Failure(entry, "cannot be written", pathError);
     const posix_files::FileLock lock(posix_files::LockPathFor(target));
     if (lock.error() != 0) return Failure(entry, "cannot be locked", lock.error());
     status = LoadHive(entry);
