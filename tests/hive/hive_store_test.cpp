@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "platform/posix/files/file_replacement.h"
+#include "platform/posix/registry/hive_model.h"
 #include "platform/posix/registry/hive_store.h"
+#include "platform/posix/registry/regedit_format.h"
 #include "platform/posix/status/system_status.h"
 #include "platform/registry.h"
 #include "tests/hive/hive_test_support.h"
@@ -687,6 +689,46 @@ TEST_F(HiveStore, SeesChangesMadeByOthersAndParsesOnlyThen) {
     Key below;
     EXPECT_EQ(CreateRegistryKey(key.handle, "Below", below.out()), kKeyDeleted);
     EXPECT_EQ(HiveText(), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n");
+}
+
+// The keys and values a run adds go into the text it read, which the store then writes: the
+// file is read once. Only a change larger than the room kept for them is read back.
+TEST_F(HiveStore, ReadsTheFileOnceForTheChangesOfARun) {
+    Key software;
+    ASSERT_EQ(Create("Software", &software), kRegistrySuccess);
+    std::string bytes = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\r\n";
+    // Brothers in the store's order, as the store writes them.
+    for (int book = 100; book < 200; ++book) {
+        bytes += "[HKEY_CURRENT_USER\\Software\\book" + std::to_string(book) +
+                 "]\r\n\"n\"=dword:00000001\r\n\r\n";
+    }
+    ReplaceHive(bytes);
+    const std::uint64_t parses = posix_registry::ParseCount();
+
+    Key book;
+    ASSERT_EQ(Create("Software\\new\\book", &book), kRegistrySuccess);
+    for (const char* name : {"UserID", "TimeStamp", "ReaderTrack"}) {
+        ASSERT_EQ(SetBytes(book.handle, name, kRegistryString, std::string("value\0", 6)),
+                  kRegistrySuccess);
+    }
+    ASSERT_EQ(DeleteRegistryValue(book.handle, "TimeStamp"), kRegistrySuccess);
+    EXPECT_EQ(posix_registry::ParseCount(), parses + 1);
+
+    const std::string large(200 * 1024, '\x5a');
+    ASSERT_EQ(SetBytes(book.handle, "large", kRegistryBinary, large), kRegistrySuccess);
+    EXPECT_EQ(posix_registry::ParseCount(), parses + 2);
+    ASSERT_EQ(SetBytes(book.handle, "after", kRegistryDword, DwordBytes(7)), kRegistrySuccess);
+    EXPECT_EQ(QueryBytes(book.handle, "large").bytes, large);
+
+    // What the file holds, read by a whole reading, is every change.
+    hive::Hive written("HKEY_CURRENT_USER");
+    ASSERT_TRUE(hive::ParseHive(HiveText(), &written).ok);
+    const hive::Key* stored = written.Find("Software\\new\\book");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->values.size(), 4u);
+    EXPECT_EQ(stored->FindValue("TimeStamp"), nullptr);
+    EXPECT_EQ(written.Find("Software\\book199")->FindValue("n")->data, DwordBytes(1));
+    EXPECT_EQ(stored->FindValue("after")->data, DwordBytes(7));
 }
 
 TEST_F(HiveStore, ALeftoverTemporaryFileDoesNotBlockWrites) {

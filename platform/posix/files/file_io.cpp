@@ -22,8 +22,26 @@ constexpr int kReadAttempts = 3;
 
 int ErrnoUnlessDone(int result) { return result == 0 ? 0 : errno; }
 
+// Reads straight into bytes sized as the file was, so that a large file is copied once;
+// a file that grew is read on to its end.
+int ReadSized(int descriptor, std::size_t size, std::size_t spareRoom, std::string* bytes) {
+    bytes->reserve(size + spareRoom);
+    bytes->resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t count =
+            CurrentSystemCalls().readFile(descriptor, bytes->data() + done, size - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return errno;
+        if (count == 0) break;
+        done += static_cast<std::size_t>(count);
+    }
+    bytes->resize(done);
+    return ReadAll(descriptor, bytes);
+}
+
 // One attempt: EAGAIN when the file changed while it was read.
-int ReadOnce(const std::string& path, WholeFile* read) {
+int ReadOnce(const std::string& path, std::size_t spareRoom, WholeFile* read) {
     FileDescriptor file;
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
     int error = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0, &file);
@@ -32,8 +50,7 @@ int ReadOnce(const std::string& path, WholeFile* read) {
     if (fstat(file.get(), &before) != 0) return errno;
     if (!S_ISREG(before.st_mode)) return EISDIR;
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(before.st_size));
-    error = ReadAll(file.get(), &bytes);
+    error = ReadSized(file.get(), static_cast<std::size_t>(before.st_size), spareRoom, &bytes);
     if (error != 0) return error;
     struct stat after;
     if (fstat(file.get(), &after) != 0) return errno;
@@ -154,10 +171,10 @@ int MakeFolders(const std::string& folder, mode_t permissions, std::string* fail
     return 0;
 }
 
-int ReadWholeFile(const std::string& path, WholeFile* read) {
+int ReadWholeFile(const std::string& path, WholeFile* read, std::size_t spareRoom) {
     int error = EAGAIN;
     for (int attempt = 0; attempt < kReadAttempts && error == EAGAIN; ++attempt) {
-        error = ReadOnce(path, read);
+        error = ReadOnce(path, spareRoom, read);
     }
     return error;
 }

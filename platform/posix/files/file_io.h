@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -55,8 +56,9 @@ struct WholeFile {
 
 // ENOENT or ENOTDIR when there is no such file, EISDIR for anything but a regular file
 // (never opened in a way that could wait for a writer or a device), EAGAIN when it kept
-// changing while it was read.
-int ReadWholeFile(const std::string& path, WholeFile* read);
+// changing while it was read. The bytes have room for spareRoom more, so that a small
+// change to them needs no second buffer.
+int ReadWholeFile(const std::string& path, WholeFile* read, std::size_t spareRoom = 0);
 
 // 0 when path (or where its links lead) is a regular file, EISDIR when it is anything
 // else, else the errno of looking at it. Looking never opens it.

@@ -20,6 +20,9 @@ namespace {
 using posix_files::FileIdentity;
 
 constexpr std::size_t kCachedHives = 8;
+// Room kept after a hive's text for the keys and values a run adds, so that they go in
+// place: a change that outgrows it is kept aside and the file read back.
+constexpr std::size_t kChangeRoom = 64 * 1024;
 
 std::list<CachedHive> cache;  // most recently used first
 std::atomic<std::uint64_t> parseCount{0};
@@ -153,7 +156,7 @@ RegistryStatus LoadHive(CachedHive& entry) {
     entry.readOnly = (status.st_mode & 0222) == 0;
     if (!(entry.current && entry.fileExists && entry.identity == FileIdentity::Of(status))) {
         posix_files::WholeFile read;
-        const int error = posix_files::ReadWholeFile(entry.path, &read);
+        const int error = posix_files::ReadWholeFile(entry.path, &read, kChangeRoom);
         // Replaced between the stat and the open: look again.
         if (error == ENOENT) return LoadHive(entry);
         if (error != 0) return Failure(entry, "cannot be read", error);

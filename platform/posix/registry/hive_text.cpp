@@ -77,10 +77,13 @@ bool HiveText::ReadAll(std::string* error) {
     if (allRead_) return true;
     for (std::size_t at = kFirstKeyLine; at < text_.size();) {
         const std::size_t linesStart = text_.find('\n', at) + 1;
-        const std::size_t end = KeyLinesEnd(at);
+        const std::size_t next = NextKeyLine(text_, linesStart);
+        const std::size_t end = next == kNone ? text_.size() : next;
         const std::string_view lines(text_.data() + linesStart, end - linesStart);
-        Key scratch;
-        if (!AreValueLines(lines) && !ParseKeyValues(lines, &scratch)) return ReadWhole(error);
+        if (!AreValueLines(lines)) {
+            Key scratch;
+            if (!ParseKeyValues(lines, &scratch)) return ReadWhole(error);
+        }
         at = end;
     }
     allRead_ = true;

@@ -32,21 +32,32 @@ int CompareLevel(std::string_view left, std::string_view right) {
 
 std::string_view FirstLevel(std::string_view path) { return path.substr(0, path.find('\\')); }
 
+// The bytes that end a quoted text's run of plain characters, as a table: the check of
+// every value before a change is mostly this loop.
+struct QuotedStops {
+    bool stops[256] = {};
+    constexpr QuotedStops() {
+        for (const char stop : {'"', '\\', '\r', '\n', '\0'}) {
+            stops[static_cast<unsigned char>(stop)] = true;
+        }
+    }
+};
+constexpr QuotedStops kQuotedStops;
+
 // *at: on the opening quote, then just after the closing one.
 bool SkipQuoted(std::string_view text, std::size_t* at) {
     for (std::size_t i = *at + 1; i < text.size(); ++i) {
+        if (!kQuotedStops.stops[static_cast<unsigned char>(text[i])]) continue;
         const char character = text[i];
         if (character == '"') {
             *at = i + 1;
             return true;
         }
-        if (character == '\r' || character == '\n' || character == '\0') return false;
-        if (character == '\\') {
-            if (i + 1 >= text.size()) return false;
-            const char escaped = text[i + 1];
-            if (escaped == '\r' || escaped == '\n' || escaped == '\0') return false;
-            ++i;
-        }
+        if (character != '\\') return false;
+        if (i + 1 >= text.size()) return false;
+        const char escaped = text[i + 1];
+        if (escaped == '\r' || escaped == '\n' || escaped == '\0') return false;
+        ++i;
     }
     return false;
 }
