@@ -2,7 +2,10 @@
 // processor, run as a reader runs it: the book starts the program from its plug-ins
 // folder in consent mode, extracts itself, then starts it in setup mode; a reader answers
 // both dialogs. The whole story is read back, with the reader software's component (a C
-// component of the same bitness, registered in the program's own view) answering.
+// component of the same bitness, registered in the program's own view) answering. The
+// reader may install into a folder of any name: one the code page cannot hold, or whose
+// best-fit look-alike would hold quotes and hyphens, is set up all the same, and nothing
+// is made anywhere else.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,7 +18,9 @@
 
 #include "platform/registry.h"
 #include "registry/registry_layout.h"
-#include "tests/support/link_reader.h"
+#include "tests/support/code_page_text.h"
+#include "tests/support/files_of_any_name.h"
+#include "tests/support/install_folder_names.h"
 #include "tests/support/program_registry.h"
 #include "tests/support/reader_component_registration.h"
 #include "tests/support/recording_opener.h"
@@ -64,7 +69,16 @@ std::string Answer(const char* title, const std::vector<int>& clicks, HANDLE boo
     return {};
 }
 
-TEST(NsisBook, RunsTheProgramAroundItsExtractionAndTellsTheWholeStory) {
+// An ASCII folder, then names the ANSI calls would turn into other folders or options.
+std::vector<InstallFolderName> BookFolderNames() {
+    return {{"AsciiName", "Encyclopedie du jardin", {}},
+            InstallFolderNamed("PolishLetters"),
+            InstallFolderNamed("FullwidthQuoteAndHyphens")};
+}
+
+class NsisBook : public testing::TestWithParam<InstallFolderName> {};
+
+TEST_P(NsisBook, RunsTheProgramAroundItsExtractionAndTellsTheWholeStory) {
     ProgramRegistry registry;
     const ReaderComponentRegistration component(
         ReaderAnswers{},
@@ -74,13 +88,13 @@ TEST(NsisBook, RunsTheProgramAroundItsExtractionAndTellsTheWholeStory) {
     RecordingOpener opener;
     opener.WatchShortcut(desktop.Shortcut(kDesktopShortcut));
     TemporaryFolder books;
-    const std::filesystem::path install = books.path() / "Encyclopedie du jardin";
+    const std::filesystem::path install = books.path() / std::filesystem::u8path(GetParam().folder);
 
     // Silent: the book's own pages are skipped, the program's dialogs still show. /D= ends
     // the command line, unquoted.
     dialog_driver::StartedProgram book = dialog_driver::StartProgram(
         dialog_driver::WideFromAnsi(TestProgramFolder() + "nsis-book.exe"),
-        dialog_driver::WideFromAnsi("/S /D=" + install.string()));
+        L"/S /D=" + install.wstring());
     ASSERT_EQ(book.problem, "");
     const dialog_driver::EndedAtExit endedAtExit(book.process.get());
     EXPECT_EQ(Answer(kConsentTitle, {kAccept, kContinueOrFinish}, book.process.get()), "");
@@ -95,12 +109,18 @@ TEST(NsisBook, RunsTheProgramAroundItsExtractionAndTellsTheWholeStory) {
         TextOf(ReadValue(layout::kUserDataKeyPath, layout::kReaderIdValue));
     EXPECT_EQ(readerId.size(), 38u) << readerId;
     EXPECT_EQ(ReadValue(BookKeyPath(), layout::kReaderTrackValue), DwordValue(1));
-    EXPECT_EQ(ReadValue(BookKeyPath(), layout::kInstallDirectoryValue),
-              TextValue(install.string()));
+    const std::string recorded =
+        AnsiToUtf8(TextOf(ReadValue(BookKeyPath(), layout::kInstallDirectoryValue)));
+    EXPECT_TRUE(NamesSameFile(recorded, install)) << recorded;
+
+    // Only the extracted book and what setup writes, in the folder itself.
+    for (const std::string& file : FilesBelow(books.path())) {
+        EXPECT_EQ(file.rfind(GetParam().folder + "/", 0), 0u) << file;
+    }
 
     // The reader script's eight values, the component's answers among them.
     const std::string bits = kProgramIs32Bit ? "32" : "64";
-    const std::string script = ReadTextFile((install / "lecteur.js").string());
+    const std::string script = ReadFileAt(install / "lecteur.js");
     const std::vector<std::string> lines = {
         "var AuthorUser = \"{0F3C2B1A-9E8D-4C7B-A6F5-E4D3C2B1A098}\";\r\n",
         "var AuthorSKU = \"ENCYCLO-2026-FR\";\r\n",
@@ -118,17 +138,23 @@ TEST(NsisBook, RunsTheProgramAroundItsExtractionAndTellsTheWholeStory) {
     }
 
     // Both shortcuts to the extracted book, the marker, and the book opened at the end.
-    const std::string target = (install / kTargetName).string();
-    for (const std::string& shortcut : {(install / (std::string(kOpenShortcut) + ".lnk")).string(),
-                                        desktop.Shortcut(kDesktopShortcut)}) {
-        const LinkReading reading = ReadLinkWithLnkinfo(shortcut);
-        EXPECT_EQ(reading.localPath, target) << shortcut << "\n" << reading.output;
+    const std::filesystem::path target = install / kTargetName;
+    for (const std::filesystem::path& shortcut :
+         {install / (std::string(kOpenShortcut) + ".lnk"),
+          std::filesystem::u8path(desktop.Shortcut(kDesktopShortcut))}) {
+        const std::string linked = ShortcutTarget(shortcut);
+        EXPECT_TRUE(TargetIs(linked, target)) << shortcut << ": " << linked;
     }
-    EXPECT_EQ(ReadTextFile((install / "import.7xe").string()), " ");
+    EXPECT_EQ(ReadFileAt(install / "import.7xe"), " ");
     const std::optional<RecordingOpener::Record> opened = opener.WaitForRecord();
     ASSERT_TRUE(opened.has_value()) << "the book was not opened";
-    EXPECT_EQ(opened->argument, target);
+    EXPECT_TRUE(NamesSameFile(AnsiToUtf8(opened->argument), target)) << opened->argument;
     EXPECT_EQ(opened->shortcut, "present");
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, NsisBook, testing::ValuesIn(BookFolderNames()),
+                         [](const testing::TestParamInfo<InstallFolderName>& name) {
+                             return std::string(name.param.name);
+                         });
 
 }  // namespace
