@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ascii_text.h"
 #include "platform/posix/registry/hive_model.h"
 #include "platform/posix/registry/hive_text.h"
 #include "platform/posix/registry/regedit_format.h"
@@ -41,8 +42,11 @@ void CheckSameKey(hive::HiveText& text, const hive::Key& key) {
     std::uint32_t count = 0;
     FUZZ_CHECK(text.CountSubkeys(levels, &count, &error) == Answer::kFound);
     FUZZ_CHECK(count == key.children.size());
+    // A name no child has: the fuzzer soon learns any fixed name and makes a key of it.
+    std::string absentName = "absent\x01";
+    while (key.children.count(LowerAsciiLetters(absentName)) != 0) absentName += '\x01';
     std::vector<std::string> absent = levels;
-    absent.push_back("absent\x01");
+    absent.push_back(absentName);
     FUZZ_CHECK(text.FindKey(absent, &found, &error) == Answer::kAbsent);
     for (const auto& child : key.children) CheckSameKey(text, *child.second);
 }
