@@ -3,16 +3,21 @@
 // run of a book it does not hold (it adds the book's key). Before each timed run the hive
 // is put back as a fresh file, so the store meets it as a new process would: unread.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "launch/launcher.h"
 #include "platform/com.h"
 #include "platform/module.h"
+#include "platform/posix/files/file_io.h"
+#include "platform/posix/registry/hive_store.h"
 #include "tests/benchmarks/book_hive.h"
 #include "tests/support/posix/installation_folders.h"
 #include "tests/support/program_runner.h"
@@ -37,10 +42,25 @@ struct RunFolders : InstallationFolders {
     std::string HivePath() const { return (registry / kUserHive).string(); }
 
     // A new file of the bytes kept, renamed into place: a new identity, so it is read
-    // again, and what a first run added is gone.
+    // again, and what a first run added is gone. Stamped as the store stamps the files it
+    // writes, since these bytes are what it wrote.
+    // The file put back before stays linked until the next time, so that the store's
+    // letting go of it during a timed run does not free its pages: a new process has no
+    // earlier file to let go of.
     void PutBackHive() const {
+        const std::filesystem::path previous = registry / "previous.reg";
+        std::filesystem::remove(previous);
+        if (std::filesystem::exists(registry / kUserHive)) {
+            std::filesystem::create_hard_link(registry / kUserHive, previous);
+        }
         const std::filesystem::path fresh = registry / "fresh.reg";
-        WriteTextFile(fresh.string(), hiveBytes);
+        std::filesystem::copy_file(KeptHive(), fresh);
+        platform::posix_files::FileDescriptor file;
+        if (platform::posix_files::OpenFile(fresh.string(), O_RDONLY | O_CLOEXEC, 0, &file) != 0 ||
+            platform::posix_files::StampFile(file.get(), platform::posix_registry::kKeyOrderStamp) !=
+                0) {
+            throw std::runtime_error("the hive cannot be stamped");
+        }
         std::filesystem::rename(fresh, registry / kUserHive);
     }
 
@@ -53,7 +73,9 @@ struct RunFolders : InstallationFolders {
         }
     }
 
-    std::string hiveBytes;
+    // The hive as the untimed run left it, kept in a file: held in memory, it would make the
+    // fork that starts the opener copy more than a run's own memory.
+    std::filesystem::path KeptHive() const { return registry / "kept.reg"; }
 };
 
 std::string BookId(std::int64_t books, Book book) {
@@ -70,7 +92,9 @@ void RunTimed(benchmark::State& state, RunFolders& folders, const std::string& h
         return;
     }
     Launcher().Run(heldRun.c_str());
-    folders.hiveBytes = ReadTextFile(folders.HivePath());
+    std::filesystem::copy_file(folders.HivePath(), folders.KeptHive());
+    // Nor does a new process hold the pages of the hive written above.
+    malloc_trim(0);
     for (auto _ : state) {
         state.PauseTiming();
         folders.PutBackHive();
@@ -82,7 +106,7 @@ void RunTimed(benchmark::State& state, RunFolders& folders, const std::string& h
         }
     }
     platform::UninitializeCom();
-    state.counters["hive_bytes"] = static_cast<double>(folders.hiveBytes.size());
+    state.counters["hive_bytes"] = static_cast<double>(std::filesystem::file_size(folders.KeptHive()));
 }
 
 void ConsentRun(benchmark::State& state, Book book) {

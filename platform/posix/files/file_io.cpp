@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,15 +41,27 @@ int ReadSized(int descriptor, std::size_t size, std::size_t spareRoom, std::stri
     return ReadAll(descriptor, bytes);
 }
 
+int OpenRegular(const std::string& path, FileDescriptor* file, struct stat* status) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    const int error = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0, file);
+    if (error != 0) return error;
+    if (fstat(file->get(), status) != 0) return errno;
+    return S_ISREG(status->st_mode) ? 0 : EISDIR;
+}
+
+// What a stamp holds: the file it stands for, as text.
+std::string StampText(const FileIdentity& identity) {
+    return std::to_string(identity.inode) + ' ' + std::to_string(identity.size) + ' ' +
+           std::to_string(identity.modified.tv_sec) + '.' +
+           std::to_string(identity.modified.tv_nsec);
+}
+
 // One attempt: EAGAIN when the file changed while it was read.
 int ReadOnce(const std::string& path, std::size_t spareRoom, WholeFile* read) {
     FileDescriptor file;
-    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-    int error = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0, &file);
-    if (error != 0) return error;
     struct stat before;
-    if (fstat(file.get(), &before) != 0) return errno;
-    if (!S_ISREG(before.st_mode)) return EISDIR;
+    int error = OpenRegular(path, &file, &before);
+    if (error != 0) return error;
     std::string bytes;
     error = ReadSized(file.get(), static_cast<std::size_t>(before.st_size), spareRoom, &bytes);
     if (error != 0) return error;
@@ -108,6 +121,25 @@ int WriteAll(int descriptor, std::string_view bytes) {
         if (count == 0) return EIO;
         done += static_cast<std::size_t>(count);
     }
+    return 0;
+}
+
+int ReadFileAt(int descriptor, std::uint64_t offset, std::size_t size, std::string* bytes) {
+    bytes->resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t count = CurrentSystemCalls().readFileAt(
+            descriptor, bytes->data() + done, size - done, static_cast<off_t>(offset + done));
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            const int error = errno;
+            bytes->resize(done);
+            return error;
+        }
+        if (count == 0) break;
+        done += static_cast<std::size_t>(count);
+    }
+    bytes->resize(done);
     return 0;
 }
 
@@ -177,6 +209,28 @@ int ReadWholeFile(const std::string& path, WholeFile* read, std::size_t spareRoo
         error = ReadOnce(path, spareRoom, read);
     }
     return error;
+}
+
+int OpenRegularFile(const std::string& path, FileDescriptor* file, FileIdentity* identity) {
+    struct stat status;
+    const int error = OpenRegular(path, file, &status);
+    if (error != 0) return error;
+    *identity = FileIdentity::Of(status);
+    return 0;
+}
+
+int StampFile(int descriptor, const char* name) {
+    struct stat status;
+    if (fstat(descriptor, &status) != 0) return errno;
+    const std::string text = StampText(FileIdentity::Of(status));
+    return ErrnoUnlessDone(fsetxattr(descriptor, name, text.data(), text.size(), 0));
+}
+
+bool StampStands(int descriptor, const char* name, const FileIdentity& identity) {
+    const std::string expected = StampText(identity);
+    char text[128];
+    const ssize_t size = fgetxattr(descriptor, name, text, sizeof text);
+    return size >= 0 && std::string_view(text, static_cast<std::size_t>(size)) == expected;
 }
 
 int RegularFileStatus(const std::string& path) {

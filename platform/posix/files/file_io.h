@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ int OpenFile(const std::string& path, int flags, mode_t permissions, FileDescrip
 
 // Reads from the descriptor's position to the end of the file, across interruptions.
 int ReadAll(int descriptor, std::string* bytes);
+
+// Reads size bytes from offset into *bytes without moving the descriptor's position,
+// across interruptions: fewer only where the file ends. The capacity *bytes has is kept.
+int ReadFileAt(int descriptor, std::uint64_t offset, std::size_t size, std::string* bytes);
 
 // Writes all of bytes, across short writes and interruptions.
 int WriteAll(int descriptor, std::string_view bytes);
@@ -59,6 +64,17 @@ struct WholeFile {
 // changing while it was read. The bytes have room for spareRoom more, so that a small
 // change to them needs no second buffer.
 int ReadWholeFile(const std::string& path, WholeFile* read, std::size_t spareRoom = 0);
+
+// Opens a regular file to read, as ReadWholeFile does, with its identity, reading nothing.
+int OpenRegularFile(const std::string& path, FileDescriptor* file, FileIdentity* identity);
+
+// A stamp: a named mark on a file (an extended attribute) that stands only while the file
+// is the one stamped, of the size and modification time it had then. A writer that
+// vouches for what it wrote stamps the new file before it commits it; a reader believes
+// the stamp only while it stands, so a file edited since, or copied, is not taken for
+// what was vouched for. Where the file system keeps no such marks, no stamp stands.
+int StampFile(int descriptor, const char* name);
+bool StampStands(int descriptor, const char* name, const FileIdentity& identity);
 
 // 0 when path (or where its links lead) is a regular file, EISDIR when it is anything
 // else, else the errno of looking at it. Looking never opens it.

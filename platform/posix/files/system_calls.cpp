@@ -14,7 +14,7 @@ int OpenFile(const char* path, int flags, mode_t permissions) {
     return open(path, flags, permissions);
 }
 
-constexpr SystemCalls realCalls{OpenFile, read, write, fsync, rename, flock, mkdir};
+constexpr SystemCalls realCalls{OpenFile, read, pread, write, fsync, rename, flock, mkdir};
 
 // Constant-initialised, so a file call from a static constructor finds it ready.
 SystemCalls currentCalls = realCalls;

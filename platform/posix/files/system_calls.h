@@ -13,6 +13,7 @@ namespace platform::posix_files {
 struct SystemCalls {
     int (*openFile)(const char* path, int flags, mode_t permissions);
     ssize_t (*readFile)(int descriptor, void* buffer, std::size_t size);
+    ssize_t (*readFileAt)(int descriptor, void* buffer, std::size_t size, off_t offset);  // pread
     ssize_t (*writeFile)(int descriptor, const void* bytes, std::size_t size);
     int (*syncFile)(int descriptor);
     int (*renameFile)(const char* from, const char* to);

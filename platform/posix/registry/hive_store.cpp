@@ -89,6 +89,50 @@ void ReadFile(CachedHive& entry, posix_files::WholeFile& read) {
     }
 }
 
+RegistryStatus ReadWhole(CachedHive& entry) {
+    posix_files::WholeFile read;
+    const int error = posix_files::ReadWholeFile(entry.path, &read, kChangeRoom);
+    // Replaced between the stat and the open: look again.
+    if (error == ENOENT) return LoadHive(entry);
+    if (error != 0) return Failure(entry, "cannot be read", error);
+    ReadFile(entry, read);
+    return entry.text ? kRegistrySuccess : posix_status::kRegistryCorrupt;
+}
+
+// A file the store vouches for is read where the calls look; any other is read whole.
+RegistryStatus OpenFile(CachedHive& entry) {
+    posix_files::FileDescriptor file;
+    posix_files::FileIdentity identity;
+    int error = posix_files::OpenRegularFile(entry.path, &file, &identity);
+    if (error == ENOENT) return LoadHive(entry);
+    if (error != 0) return Failure(entry, "cannot be read", error);
+    if (!posix_files::StampStands(file.get(), kKeyOrderStamp, identity)) return ReadWhole(entry);
+    entry.Invalidate();
+    entry.pinned = std::move(file);
+    entry.identity = identity;
+    entry.fileExists = true;
+    entry.current = true;
+    ++parseCount;
+    const int descriptor = entry.pinned.get();
+    auto text = std::make_unique<hive::HiveText>(entry.rootName);
+    std::string textError;
+    const bool read = text->ReadPages(
+        static_cast<std::size_t>(identity.size),
+        [descriptor](std::size_t offset, std::size_t size, std::string* bytes) {
+            return posix_files::ReadFileAt(descriptor, offset, size, bytes) == 0 &&
+                   bytes->size() == size;
+        },
+        &textError);
+    if (!read && text->notRead()) return NotRead(entry, textError);
+    if (!read) {
+        ReportUnreadable(entry, textError);
+        return posix_status::kRegistryCorrupt;
+    }
+    entry.text = std::move(text);
+    entry.lastReport.clear();
+    return kRegistrySuccess;
+}
+
 // Writes the hive held in entry as a new file and puts it in place of the old one, at
 // target: where the hive's path leads. A change kept aside from the text in memory is read
 // back from the new file, once the old text is gone.
@@ -99,10 +143,14 @@ RegistryStatus Store(CachedHive& entry, const std::string& target) {
         return StatusForErrno(replacement.error());
     }
     const hive::HiveText::Pieces pieces = entry.text->pieces();
-    int error = posix_files::WriteAll(replacement.descriptor(), pieces.before);
-    if (error == 0) error = posix_files::WriteAll(replacement.descriptor(), pieces.changed);
+    int error = 0;
+    for (const std::string_view piece : {pieces.before, pieces.changed, pieces.after}) {
+        if (error == 0) error = posix_files::WriteAll(replacement.descriptor(), piece);
+    }
+    // Without the stamp the next reader only checks the order itself.
+    if (error == 0) posix_files::StampFile(replacement.descriptor(), kKeyOrderStamp);
     FileIdentity written;
-    if (error == 0) error = replacement.Commit(pieces.after, &written);
+    if (error == 0) error = replacement.Commit({}, &written);
     if (error != 0) return Failure(entry, "cannot be written; the previous file is kept", error);
     entry.lastReport.clear();
     if (entry.text->changeKeptAside()) {
@@ -155,12 +203,7 @@ RegistryStatus LoadHive(CachedHive& entry) {
     // A change of mode leaves the identity as it was, so it is read at every look.
     entry.readOnly = (status.st_mode & 0222) == 0;
     if (!(entry.current && entry.fileExists && entry.identity == FileIdentity::Of(status))) {
-        posix_files::WholeFile read;
-        const int error = posix_files::ReadWholeFile(entry.path, &read, kChangeRoom);
-        // Replaced between the stat and the open: look again.
-        if (error == ENOENT) return LoadHive(entry);
-        if (error != 0) return Failure(entry, "cannot be read", error);
-        ReadFile(entry, read);
+        return OpenFile(entry);
     }
     return entry.text ? kRegistrySuccess : posix_status::kRegistryCorrupt;
 }
@@ -169,6 +212,12 @@ RegistryStatus Unreadable(CachedHive& entry, const std::string& error) {
     ReportUnreadable(entry, error);
     entry.text.reset();
     return posix_status::kRegistryCorrupt;
+}
+
+RegistryStatus NotRead(CachedHive& entry, const std::string& error) {
+    Report(entry, "cannot be read: " + error);
+    entry.Invalidate();
+    return posix_status::kRegistryIoFailed;
 }
 
 RegistryStatus ChangeHive(CachedHive& entry, const HiveChange& change) {
@@ -187,6 +236,11 @@ RegistryStatus ChangeHive(CachedHive& entry, const HiveChange& change) {
     if (entry.fileExists && entry.readOnly) {
         Report(entry, "is read-only; it is left as it is");
         return kRegistryAccessDenied;
+    }
+    // A change is made to the whole text, with room for it.
+    if (entry.text->paged()) {
+        status = ReadWhole(entry);
+        if (status != kRegistrySuccess) return status;
     }
     std::string error;
     if (!entry.text->ReadAll(&error)) return Unreadable(entry, error);

@@ -16,6 +16,11 @@
 
 namespace platform::posix_registry {
 
+// The store's word, on a hive file it wrote, that the file's key lines are in its order:
+// a stamp, which stands only while the file is unchanged, so a file that holds it is
+// searched where it lies, without being read whole or checked again.
+inline constexpr char kKeyOrderStamp[] = "user.webbook-autorun.key-order";
+
 // The last reading of one hive file. The file read stays open so that its inode cannot be
 // reused by a newer file, which would otherwise be able to pass for it.
 struct CachedHive {
@@ -43,6 +48,10 @@ RegistryStatus LoadHive(CachedHive& entry);
 // The answer of a hive whose text, read further, turned out to be no hive (error says
 // why): reported, and kRegistryCorrupt until the file changes.
 RegistryStatus Unreadable(CachedHive& entry, const std::string& error);
+
+// The answer of a hive whose file could not be read further: reported, and read afresh
+// at the next call.
+RegistryStatus NotRead(CachedHive& entry, const std::string& error);
 
 // Edits the latest hive under the lock; *changed says whether anything changed.
 using HiveChange = std::function<RegistryStatus(hive::HiveText& text, bool* changed)>;

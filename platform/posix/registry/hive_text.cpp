@@ -1,5 +1,6 @@
 #include "platform/posix/registry/hive_text.h"
 
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -13,10 +14,22 @@ namespace {
 constexpr std::size_t kNone = std::string_view::npos;
 constexpr std::size_t kFirstKeyLine = kRegedit4Head.size();
 constexpr std::size_t kLoadedKeys = 8;
+// How much of the text read in pages a scan of key lines reads at once.
+constexpr std::size_t kScanStretch = 256 * 1024;
 
-// REGEDIT4 text as the store writes it: its head, then key lines in the store's order,
-// each key below one whose line came before it. Value lines are not looked at.
-bool HasStoreLayout(std::string_view text, std::string_view rootName) {
+std::string_view LastLevel(std::string_view path) {
+    const std::size_t separator = path.rfind('\\');
+    return separator == kNone ? path : path.substr(separator + 1);
+}
+
+std::vector<std::string> FirstLevels(const std::vector<std::string>& levels, std::size_t count) {
+    return std::vector<std::string>(levels.begin(),
+                                    levels.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+}  // namespace
+
+bool InStoreLayout(std::string_view text, std::string_view rootName) {
     if (text.substr(0, kFirstKeyLine) != kRegedit4Head) return false;
     if (text.size() == kFirstKeyLine) return true;
     if (text[kFirstKeyLine] != '[' || text.back() != '\n') return false;
@@ -33,34 +46,62 @@ bool HasStoreLayout(std::string_view text, std::string_view rootName) {
     return true;
 }
 
-std::string_view LastLevel(std::string_view path) {
-    const std::size_t separator = path.rfind('\\');
-    return separator == kNone ? path : path.substr(separator + 1);
-}
-
-std::vector<std::string> FirstLevels(const std::vector<std::string>& levels, std::size_t count) {
-    return std::vector<std::string>(levels.begin(),
-                                    levels.begin() + static_cast<std::ptrdiff_t>(count));
-}
-
-}  // namespace
-
 HiveText::HiveText(std::string rootName)
     : rootName_(std::move(rootName)), text_(kRegedit4Head), allRead_(true) {}
 
 bool HiveText::Read(std::string bytes, std::string* error) {
+    notRead_ = false;
     loaded_.clear();
     keptAside_ = false;
     asideLines_.clear();
+    pages_.reset();
+    pageFault_ = false;
     text_ = std::move(bytes);
-    if (HasStoreLayout(text_, rootName_)) {
+    if (InStoreLayout(text_, rootName_)) {
         allRead_ = false;
         return true;
     }
     return ReadWhole(error);
 }
 
+bool HiveText::ReadPages(std::size_t size, PagedBytes::Reader reader, std::string* error,
+                         std::size_t blockSize) {
+    notRead_ = false;
+    loaded_.clear();
+    keptAside_ = false;
+    asideLines_.clear();
+    text_ = std::string();
+    allRead_ = false;
+    pageFault_ = false;
+    pages_ = std::make_unique<PagedBytes>(size, std::move(reader), blockSize);
+    // What the search relies on beyond the order: the head, a key line first, a last LF.
+    const std::string_view head = pages_->View(0, kFirstKeyLine + 1);
+    bool laidOut = head.substr(0, kFirstKeyLine) == kRegedit4Head &&
+                   (size == kFirstKeyLine || (head.size() > kFirstKeyLine && head.back() == '['));
+    if (laidOut && size > kFirstKeyLine) laidOut = pages_->View(size - 1, 1) == "\n";
+    if (laidOut) return true;
+    if (!LeavePages(error)) return false;
+    return Read(std::move(text_), error);
+}
+
+bool HiveText::LeavePages(std::string* error) {
+    if (!pages_) return true;
+    std::string bytes;
+    const bool read = pages_->ReadWhole(0, &bytes);
+    pages_.reset();
+    pageFault_ = false;
+    loaded_.clear();
+    notRead_ = !read;
+    if (!read) {
+        *error = "the file cannot be read";
+        return false;
+    }
+    text_ = std::move(bytes);
+    return true;
+}
+
 bool HiveText::ReadWhole(std::string* error) {
+    if (!LeavePages(error)) return false;
     loaded_.clear();
     Hive whole(rootName_);
     const ParseResult result = ParseHive(text_, &whole);
@@ -74,6 +115,10 @@ bool HiveText::ReadWhole(std::string* error) {
 }
 
 bool HiveText::ReadAll(std::string* error) {
+    if (pages_) {
+        if (!LeavePages(error)) return false;
+        if (!InStoreLayout(text_, rootName_)) return ReadWhole(error);
+    }
     if (allRead_) return true;
     for (std::size_t at = kFirstKeyLine; at < text_.size();) {
         const std::size_t linesStart = text_.find('\n', at) + 1;
@@ -90,44 +135,103 @@ bool HiveText::ReadAll(std::string* error) {
     return true;
 }
 
-// The key line at `at`: the path below the root, and where the next line starts.
-std::string_view HiveText::KeyPathAt(std::size_t at, std::size_t* lineEnd) const {
-    const std::size_t lineFeed = text_.find('\n', at);
-    *lineEnd = lineFeed + 1;
-    std::string_view inside(text_.data() + at + 1, lineFeed - 2 - (at + 1));
-    inside.remove_prefix(rootName_.size());
-    if (!inside.empty()) inside.remove_prefix(1);
-    return inside;
+std::size_t HiveText::Size() const { return pages_ ? pages_->size() : text_.size(); }
+
+std::string_view HiveText::Bytes(std::size_t at, std::size_t count) {
+    if (pages_) return pages_->View(at, count);
+    return at < text_.size() ? std::string_view(text_).substr(at, count) : std::string_view();
 }
 
-std::size_t HiveText::KeyLinesEnd(std::size_t keyLine) const {
-    const std::size_t next = NextKeyLine(text_, text_.find('\n', keyLine) + 1);
-    return next == kNone ? text_.size() : next;
+std::size_t HiveText::KeyLineFrom(std::size_t from) {
+    return pages_ ? pages_->NextLineStartingWith('[', from) : NextKeyLine(text_, from);
 }
 
-HiveText::Place HiveText::Locate(const std::vector<std::string>& levels) const {
+bool HiveText::Faulted() const { return pageFault_ || (pages_ && pages_->failed()); }
+
+std::string_view HiveText::KeyPathAt(std::size_t at, std::size_t* lineEnd) {
+    if (!pages_) {
+        // Checked when the text was read, or written here.
+        const std::size_t lineFeed = text_.find('\n', at);
+        *lineEnd = lineFeed + 1;
+        std::string_view inside(text_.data() + at + 1, lineFeed - 2 - (at + 1));
+        inside.remove_prefix(rootName_.size());
+        if (!inside.empty()) inside.remove_prefix(1);
+        return inside;
+    }
+    KeyLine line;
+    if (!ReadKeyLine(pages_->Line(at), 0, rootName_, &line)) {
+        pageFault_ = true;
+        *lineEnd = Size();
+        return {};
+    }
+    *lineEnd = at + line.end;
+    return line.path;
+}
+
+std::size_t HiveText::KeyLinesEnd(std::size_t lineEnd) {
+    const std::size_t next = KeyLineFrom(lineEnd);
+    return next == kNone ? Size() : next;
+}
+
+HiveText::Place HiveText::Locate(const std::vector<std::string>& levels) {
     if (levels.empty()) {
-        const bool found =
-            text_.compare(kFirstKeyLine, rootName_.size() + 4, '[' + rootName_ + "]\r\n") == 0;
+        const bool found = Bytes(kFirstKeyLine, rootName_.size() + 4) == '[' + rootName_ + "]\r\n";
         return {found, kFirstKeyLine};
     }
     // low is always a key line, or high.
-    std::size_t low = kFirstKeyLine < text_.size() ? kFirstKeyLine : text_.size();
-    std::size_t high = text_.size();
+    std::size_t low = kFirstKeyLine < Size() ? kFirstKeyLine : Size();
+    std::size_t high = Size();
     while (low < high) {
-        std::size_t at = NextKeyLine(text_, low + (high - low) / 2);
+        std::size_t at = KeyLineFrom(low + (high - low) / 2);
         if (at == kNone || at >= high) at = low;
         std::size_t lineEnd = 0;
         const int order = CompareKeyPath(KeyPathAt(at, &lineEnd), levels);
+        if (Faulted()) return {false, low};
         if (order == 0) return {true, at};
         if (order > 0) {
             high = at;
         } else {
-            const std::size_t next = NextKeyLine(text_, lineEnd);
+            const std::size_t next = KeyLineFrom(lineEnd);
             low = next == kNone || next > high ? high : next;
         }
     }
     return {false, low};
+}
+
+template <typename Visit>
+bool HiveText::ScanKeyLines(std::size_t at, Visit visit) {
+    std::size_t stretch = pages_ ? kScanStretch : Size();
+    while (at != kNone && at < Size()) {
+        const std::string_view bytes = Bytes(at, stretch);
+        if (bytes.empty()) return false;
+        const bool toTheEnd = at + bytes.size() >= Size();
+        std::size_t line = 0;
+        for (;;) {
+            const void* lineFeed = std::memchr(bytes.data() + line, '\n', bytes.size() - line);
+            if (lineFeed == nullptr) {
+                if (toTheEnd) return false;
+                // A key line that goes on past the stretch is read again from its start.
+                if (line == 0) {
+                    stretch *= 2;
+                } else {
+                    at += line;
+                    stretch = kScanStretch;
+                }
+                break;
+            }
+            const auto end = static_cast<std::size_t>(static_cast<const char*>(lineFeed) -
+                                                      bytes.data()) + 1;
+            if (!visit(bytes.substr(line, end - line))) return !Faulted();
+            const std::size_t next = NextKeyLine(bytes, end);
+            if (next != kNone) {
+                line = next;
+                continue;
+            }
+            at = toTheEnd ? kNone : KeyLineFrom(at + bytes.size());
+            break;
+        }
+    }
+    return !Faulted();
 }
 
 HiveText::Answer HiveText::LoadKey(const std::vector<std::string>& levels, Key** key,
@@ -139,22 +243,28 @@ HiveText::Answer HiveText::LoadKey(const std::vector<std::string>& levels, Key**
             return Answer::kFound;
         }
     }
+    const auto readWholeAndLoad = [&] {
+        if (!ReadWhole(error)) return Failed();
+        return LoadKey(levels, key, error);
+    };
     const Place place = Locate(levels);
+    if (Faulted()) return readWholeAndLoad();
     if (!place.found && !levels.empty()) return Answer::kAbsent;
     auto read = std::make_unique<Key>();
     if (place.found) {
         std::size_t lineEnd = 0;
         read->path = std::string(KeyPathAt(place.at, &lineEnd));
         read->name = std::string(LastLevel(read->path));
-        const std::string_view lines(text_.data() + lineEnd, KeyLinesEnd(place.at) - lineEnd);
+        const std::size_t linesEnd = KeyLinesEnd(lineEnd);
+        const std::string_view lines = Bytes(lineEnd, linesEnd - lineEnd);
+        if (Faulted()) return readWholeAndLoad();
         if (!ParseKeyValues(lines, read.get())) {
             // Lines the store did not write: the whole file decides.
             if (allRead_) {
                 *error = "the values of " + read->path + " do not read";
                 return Answer::kUnreadable;
             }
-            if (!ReadWhole(error)) return Answer::kUnreadable;
-            return LoadKey(levels, key, error);
+            return readWholeAndLoad();
         }
     }
     if (loaded_.size() >= kLoadedKeys) loaded_.erase(loaded_.begin());
@@ -176,24 +286,31 @@ HiveText::Answer HiveText::CountSubkeys(const std::vector<std::string>& levels,
     Key* key = nullptr;
     const Answer answer = LoadKey(levels, &key, error);
     if (answer != Answer::kFound) return answer;
-    const std::string_view prefix = key->path;
-    std::size_t at = kFirstKeyLine;
-    if (!levels.empty()) at = NextKeyLine(text_, text_.find('\n', Locate(levels).at) + 1);
-    // The key's lines are followed by those of everything below it.
-    *count = 0;
-    while (at != kNone && at < text_.size()) {
+    // The key's line is followed by those of everything below it, each of which opens so.
+    std::string opening = '[' + rootName_ + '\\';
+    if (!key->path.empty()) opening += key->path + '\\';
+    const Place place = Locate(levels);
+    std::size_t at = place.at;
+    if (place.found) {
         std::size_t lineEnd = 0;
-        const std::string_view path = KeyPathAt(at, &lineEnd);
-        std::string_view below = path;
-        if (!prefix.empty()) {
-            if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0 ||
-                path[prefix.size()] != '\\') {
-                break;
-            }
-            below = path.substr(prefix.size() + 1);
+        KeyPathAt(place.at, &lineEnd);
+        at = KeyLineFrom(lineEnd);
+    }
+    constexpr std::size_t kClosing = 3;  // "]\r\n"
+    *count = 0;
+    const bool scanned = ScanKeyLines(at, [&opening, count](std::string_view line) {
+        if (line.size() <= opening.size() + kClosing ||
+            line.compare(0, opening.size(), opening) != 0) {
+            return false;
         }
-        if (!below.empty() && below.find('\\') == kNone) ++*count;
-        at = NextKeyLine(text_, lineEnd);
+        const std::string_view below =
+            line.substr(opening.size(), line.size() - opening.size() - kClosing);
+        if (std::memchr(below.data(), '\\', below.size()) == nullptr) ++*count;
+        return true;
+    });
+    if (!scanned) {
+        if (!ReadWhole(error)) return Failed();
+        return CountSubkeys(levels, count, error);
     }
     return Answer::kFound;
 }
@@ -201,6 +318,7 @@ HiveText::Answer HiveText::CountSubkeys(const std::vector<std::string>& levels,
 HiveText::Answer HiveText::CreateKey(const std::vector<std::string>& levels, bool* created,
                                      std::string* path, std::string* error) {
     *created = false;
+    if (pages_ && !ReadAll(error)) return Failed();
     if (levels.empty() || Locate(levels).found) {
         const Key* key = nullptr;
         const Answer answer = FindKey(levels, &key, error);
@@ -235,6 +353,7 @@ HiveText::Answer HiveText::CreateKey(const std::vector<std::string>& levels, boo
 HiveText::Answer HiveText::SetValue(const std::vector<std::string>& levels, const std::string& name,
                                     std::uint32_t type, const std::string& data, bool* changed,
                                     std::string* error) {
+    if (pages_ && !ReadAll(error)) return Failed();
     Key* key = nullptr;
     const Answer answer = LoadKey(levels, &key, error);
     if (answer != Answer::kFound) return answer;
@@ -245,6 +364,7 @@ HiveText::Answer HiveText::SetValue(const std::vector<std::string>& levels, cons
 
 HiveText::Answer HiveText::DeleteValue(const std::vector<std::string>& levels,
                                        const std::string& name, bool* changed, std::string* error) {
+    if (pages_ && !ReadAll(error)) return Failed();
     Key* key = nullptr;
     const Answer answer = LoadKey(levels, &key, error);
     if (answer != Answer::kFound) return answer;
@@ -256,7 +376,13 @@ HiveText::Answer HiveText::DeleteValue(const std::vector<std::string>& levels,
 void HiveText::ReplaceKeyLines(const std::vector<std::string>& levels, const Key& key) {
     const std::string lines = WriteKeyLines(rootName_, key);
     const Place place = Locate(levels);
-    Replace(place.at, place.found ? KeyLinesEnd(place.at) : place.at, lines);
+    std::size_t end = place.at;
+    if (place.found) {
+        std::size_t lineEnd = 0;
+        KeyPathAt(place.at, &lineEnd);
+        end = KeyLinesEnd(lineEnd);
+    }
+    Replace(place.at, end, lines);
 }
 
 HiveText::Pieces HiveText::pieces() const {

@@ -35,6 +35,7 @@ RegistryStatus Answered(CachedHive& entry, HiveText::Answer answer, const std::s
                         RegistryStatus absent) {
     if (answer == HiveText::Answer::kFound) return kRegistrySuccess;
     if (answer == HiveText::Answer::kAbsent) return absent;
+    if (answer == HiveText::Answer::kNotRead) return posix_registry::NotRead(entry, error);
     return posix_registry::Unreadable(entry, error);
 }
 

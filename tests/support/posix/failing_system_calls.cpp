@@ -53,6 +53,12 @@ int OpenFile(const char* path, int flags, mode_t permissions) {
 ssize_t ReadFile(int descriptor, void* buffer, std::size_t size) {
     return Failing(SystemCall::kRead) ? -1 : RealSystemCalls().readFile(descriptor, buffer, size);
 }
+// A read at an offset is a read: the same faults and the same count.
+ssize_t ReadFileAt(int descriptor, void* buffer, std::size_t size, off_t offset) {
+    return Failing(SystemCall::kRead)
+               ? -1
+               : RealSystemCalls().readFileAt(descriptor, buffer, size, offset);
+}
 ssize_t WriteFile(int descriptor, const void* bytes, std::size_t size) {
     return Failing(SystemCall::kWrite) ? -1 : RealSystemCalls().writeFile(descriptor, bytes, size);
 }
@@ -95,7 +101,7 @@ FailingSystemCalls::FailingSystemCalls() {
     if (state) throw std::logic_error("the system calls are failing already");
     state.emplace();
     platform::posix_files::ReplaceSystemCalls(
-        SystemCalls{OpenFile, ReadFile, WriteFile, SyncFile, RenameFile, LockFile, MakeFolder});
+        SystemCalls{OpenFile, ReadFile, ReadFileAt, WriteFile, SyncFile, RenameFile, LockFile, MakeFolder});
 }
 
 FailingSystemCalls::~FailingSystemCalls() {
