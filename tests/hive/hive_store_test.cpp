@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/files/file_io.h"
 #include "platform/posix/files/file_replacement.h"
 #include "platform/posix/registry/hive_model.h"
 #include "platform/posix/registry/hive_store.h"
@@ -729,6 +730,47 @@ TEST_F(HiveStore, ReadsTheFileOnceForTheChangesOfARun) {
     EXPECT_EQ(stored->FindValue("TimeStamp"), nullptr);
     EXPECT_EQ(written.Find("Software\\book199")->FindValue("n")->data, DwordBytes(1));
     EXPECT_EQ(stored->FindValue("after")->data, DwordBytes(7));
+}
+
+// A file the store wrote is searched where it lies, on the store's word that its key lines
+// are in order; the word no longer stands once the file is written in place, even at the
+// same size, so keys another program put out of order are still all found.
+TEST_F(HiveStore, TakesItsWordOnKeyOrderOnlyForTheFileItWrote) {
+    const auto name = [](int index) {
+        return "Software\\K" + std::to_string(10 + index);
+    };
+    for (int index = 0; index < 40; ++index) {
+        Key key;
+        ASSERT_EQ(Create(name(index).c_str(), &key), kRegistrySuccess);
+        ASSERT_EQ(SetBytes(key.handle, "n", kRegistryDword, DwordBytes(index)), kRegistrySuccess);
+    }
+    {
+        posix_files::FileDescriptor file;
+        posix_files::FileIdentity identity;
+        ASSERT_EQ(posix_files::OpenRegularFile(HivePath(), &file, &identity), 0);
+        ASSERT_TRUE(posix_files::StampStands(file.get(), posix_registry::kKeyOrderStamp, identity))
+            << "the store's file is not stamped: is the file system without user attributes?";
+    }
+
+    // K15 and K40 change places in the file, written over in place.
+    std::string text = HiveText();
+    const std::size_t early = text.find("\\K15]");
+    const std::size_t late = text.find("\\K40]");
+    text.replace(early, 4, "\\K40");
+    text.replace(late, 4, "\\K15");
+    {
+        const int file = open(HivePath().c_str(), O_WRONLY);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(file);
+    }
+    for (int index = 0; index < 40; ++index) {
+        Key key;
+        ASSERT_EQ(Open(name(index).c_str(), kKeyRead, &key), kRegistrySuccess) << name(index);
+        const int stored = index == 5 ? 30 : index == 30 ? 5 : index;
+        EXPECT_EQ(QueryBytes(key.handle, "n").bytes, DwordBytes(stored)) << name(index);
+    }
+    EXPECT_EQ(Subkeys("Software"), 40u);
 }
 
 TEST_F(HiveStore, ALeftoverTemporaryFileDoesNotBlockWrites) {

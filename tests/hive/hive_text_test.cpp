@@ -21,6 +21,15 @@ using Answer = hive::HiveText::Answer;
 
 constexpr char kRoot[] = "HKEY_CURRENT_USER";
 
+// Reads pages of bytes, as the store reads them from a file.
+hive::PagedBytes::Reader InMemory(const std::string& bytes) {
+    return [&bytes](std::size_t offset, std::size_t size, std::string* read) {
+        if (offset > bytes.size()) return false;
+        *read = bytes.substr(offset, size);
+        return read->size() == size;
+    };
+}
+
 std::string WholeText(const hive::HiveText& text) {
     const hive::HiveText::Pieces pieces = text.pieces();
     return std::string(pieces.before) + std::string(pieces.changed) + std::string(pieces.after);
@@ -85,7 +94,19 @@ public:
             ++inPlace_;
         }
         last_ = written;
-        ExpectKey(whole_.root(), when);
+        ExpectKey(text_, whole_.root(), when);
+    }
+
+    // The same bytes read in pages of each size, as the store reads a file it stamped:
+    // every lookup as the whole hive gives it.
+    void ExpectInPages(std::size_t blockSize) {
+        const std::string bytes = WholeText(text_);
+        hive::HiveText paged(kRoot);
+        std::string error;
+        ASSERT_TRUE(paged.ReadPages(bytes.size(), InMemory(bytes), &error, blockSize)) << error;
+        ASSERT_TRUE(paged.paged());
+        ExpectKey(paged, whole_.root(), " in pages of " + std::to_string(blockSize));
+        EXPECT_TRUE(paged.paged()) << "read whole";
     }
 
     // How many changes were kept aside and read back, and how many fitted in place.
@@ -95,11 +116,11 @@ public:
     hive::HiveText& text() { return text_; }
 
 private:
-    void ExpectKey(const hive::Key& key, const std::string& when) {
+    void ExpectKey(hive::HiveText& text, const hive::Key& key, const std::string& when) {
         const std::vector<std::string> levels = hive::SplitKeyPath(key.path);
         const hive::Key* found = nullptr;
         std::string error;
-        ASSERT_EQ(text_.FindKey(levels, &found, &error), Answer::kFound) << key.path << when;
+        ASSERT_EQ(text.FindKey(levels, &found, &error), Answer::kFound) << key.path << when;
         EXPECT_EQ(found->path, key.path);
         ASSERT_EQ(found->values.size(), key.values.size()) << key.path << when;
         for (std::size_t i = 0; i < key.values.size(); ++i) {
@@ -108,17 +129,17 @@ private:
             EXPECT_EQ(found->values[i].data, key.values[i].data);
         }
         std::uint32_t count = 0;
-        ASSERT_EQ(text_.CountSubkeys(levels, &count, &error), Answer::kFound);
+        ASSERT_EQ(text.CountSubkeys(levels, &count, &error), Answer::kFound);
         EXPECT_EQ(count, key.children.size()) << key.path << when;
         // A brother that would sort right after this key is not taken for it.
         if (!levels.empty()) {
             std::vector<std::string> after = levels;
             after.back() += '!';
             if (whole_.Find(hive::JoinKeyPath(after)) == nullptr) {
-                EXPECT_EQ(text_.FindKey(after, &found, &error), Answer::kAbsent) << key.path;
+                EXPECT_EQ(text.FindKey(after, &found, &error), Answer::kAbsent) << key.path;
             }
         }
-        for (const auto& child : key.children) ExpectKey(*child.second, when);
+        for (const auto& child : key.children) ExpectKey(text, *child.second, when);
     }
 
     hive::Hive whole_;
@@ -156,6 +177,8 @@ TEST(HiveTextChanges, GiveTheBytesOfTheWholeHiveWrittenAgain) {
     mirror.Set("Other", "last", platform::kRegistryString, Text("end"));
     EXPECT_GT(mirror.readBack(), 0);
     EXPECT_GT(mirror.inPlace(), 0);
+    // Pages that cut every line, and pages that hold it all.
+    for (const std::size_t blockSize : {1, 3, 16, 4096}) mirror.ExpectInPages(blockSize);
 }
 
 TEST(HiveTextChanges, FindAmongManyBrothers) {
@@ -171,6 +194,76 @@ TEST(HiveTextChanges, FindAmongManyBrothers) {
     mirror.Create("Software\\Books\\book250a");
     mirror.Create("Software\\Books\\BOOK0\\inner");
     mirror.Set("Software\\Books\\book499", "n", platform::kRegistryDword, std::string(4, 'x'));
+    for (const std::size_t blockSize : {7, 64, 4096}) mirror.ExpectInPages(blockSize);
+}
+
+// Lines read in pages that are not the store's answer as the whole file does.
+TEST(HiveTextInPages, LinesNotAsTheStoreWritesThemAnswerAsTheWholeFile) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Answer expected;  // for Software\\B
+    };
+    const std::string head = "REGEDIT4\r\n\r\n";
+    const Case cases[] = {
+        {"a hex byte of one digit",
+         head + "[HKEY_CURRENT_USER\\Software\\B]\r\n\"v\"=hex:1,02\r\n\r\n", Answer::kFound},
+        {"a key line without its bracket",
+         head + "[HKEY_CURRENT_USER\\A]\r\n\r\n[HKEY_CURRENT_USER\\Software\\B\r\n\r\n",
+         Answer::kUnreadable},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        hive::Hive whole(kRoot);
+        const bool parses = hive::ParseHive(row.bytes, &whole).ok;
+        ASSERT_EQ(parses, row.expected != Answer::kUnreadable);
+        hive::HiveText paged(kRoot);
+        std::string error;
+        ASSERT_TRUE(paged.ReadPages(row.bytes.size(), InMemory(row.bytes), &error, 8)) << error;
+        const hive::Key* found = nullptr;
+        ASSERT_EQ(paged.FindKey({"Software", "B"}, &found, &error), row.expected) << error;
+        if (parses) {
+            ASSERT_EQ(found->values.size(), 1u);
+            EXPECT_EQ(found->values[0].data, whole.Find("Software\\B")->values[0].data);
+        }
+    }
+}
+
+// A page that cannot be read is said to be so, not taken for a damaged hive.
+TEST(HiveTextInPages, APageThatCannotBeReadIsNotTakenForADamagedHive) {
+    hive::Hive whole(kRoot);
+    for (int book = 0; book < 200; ++book) {
+        bool created = false;
+        whole.Create(hive::SplitKeyPath("Software\\Books\\book" + std::to_string(book)), &created);
+    }
+    const std::string bytes = hive::WriteHive(whole);
+    for (const std::size_t failingPage : {std::size_t{0}, bytes.size() / 2 / 64, bytes.size() / 64}) {
+        SCOPED_TRACE("page " + std::to_string(failingPage));
+        const hive::PagedBytes::Reader reader = InMemory(bytes);
+        hive::HiveText paged(kRoot);
+        std::string error;
+        const bool read = paged.ReadPages(
+            bytes.size(),
+            [&](std::size_t offset, std::size_t size, std::string* into) {
+                const bool touches = offset < (failingPage + 1) * 64 &&
+                                     offset + size > failingPage * 64;
+                return !touches && reader(offset, size, into);
+            },
+            &error, 64);
+        if (!read) {
+            EXPECT_TRUE(paged.notRead());
+            continue;
+        }
+        const hive::Key* found = nullptr;
+        Answer answer = Answer::kFound;
+        for (int book = 0; book < 200 && answer == Answer::kFound; ++book) {
+            answer = paged.FindKey(hive::SplitKeyPath("Software\\Books\\book" + std::to_string(book)),
+                                   &found, &error);
+        }
+        std::uint32_t count = 0;
+        if (answer == Answer::kFound) answer = paged.CountSubkeys({"Software", "Books"}, &count, &error);
+        EXPECT_EQ(answer, Answer::kNotRead);
+    }
 }
 
 }  // namespace
