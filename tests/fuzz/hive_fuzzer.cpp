@@ -1,7 +1,8 @@
 // The hive files of the Linux registry: the input is a hive file. What parses is written as
-// REGEDIT4, which parses again to the same text. The text read where the calls look gives
-// the whole reading's keys and values, the same answer for every lookup, and after a change
-// the same hive; it reads whole exactly when the whole reading does. Through the store, a
+// REGEDIT4, which parses again to the same text. The text read where the calls look, in
+// memory or in pages when it is in the store's layout, gives the whole reading's keys and
+// values, the same answer for every lookup, and after a change the same hive; it reads
+// whole exactly when the whole reading does. Through the store, a
 // hive that does not parse refuses the change and stays byte for byte.
 #include <stdlib.h>
 #include <unistd.h>
@@ -51,6 +52,35 @@ void CheckSameKey(hive::HiveText& text, const hive::Key& key) {
     for (const auto& child : key.children) CheckSameKey(text, *child.second);
 }
 
+// The same bytes read in pages, as the store reads a file it stamped: in the store's layout
+// every lookup answers as the whole reading does; in any other, lookups only must not fail.
+void CheckPagedReading(const std::string& bytes, hive::Hive& whole, bool parses) {
+    const hive::PagedBytes::Reader reader = [&bytes](std::size_t offset, std::size_t size,
+                                                     std::string* read) {
+        if (offset > bytes.size()) return false;
+        *read = bytes.substr(offset, size);
+        return read->size() == size;
+    };
+    hive::HiveText paged("HKEY_CURRENT_USER");
+    std::string error;
+    // Pages small enough for lines to cross them.
+    const std::size_t blockSize = 1 + bytes.size() % 13;
+    if (!paged.ReadPages(bytes.size(), reader, &error, blockSize)) {
+        FUZZ_CHECK(!parses);
+        return;
+    }
+    if (parses && hive::InStoreLayout(bytes, "HKEY_CURRENT_USER")) {
+        CheckSameKey(paged, whole.root());
+        return;
+    }
+    const hive::Key* found = nullptr;
+    std::uint32_t count = 0;
+    for (const char* path : {"", "Software", "Software\\Fuzz"}) {
+        paged.FindKey(hive::SplitKeyPath(path), &found, &error);
+        paged.CountSubkeys(hive::SplitKeyPath(path), &count, &error);
+    }
+}
+
 // The text read where asked against the whole reading, before and after the same changes.
 void CheckTextReading(const std::string& bytes, hive::Hive& whole, bool parses) {
     hive::HiveText text("HKEY_CURRENT_USER");
@@ -64,6 +94,7 @@ void CheckTextReading(const std::string& bytes, hive::Hive& whole, bool parses) 
         return;
     }
     CheckSameKey(text, whole.root());
+    CheckPagedReading(bytes, whole, parses);
     FUZZ_CHECK(text.ReadAll(&error));
     const bool storeWritten = text.text() == hive::WriteHive(whole);
     // A change kept aside from the text is read back, as the store reads the file back.

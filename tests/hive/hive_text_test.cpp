@@ -168,6 +168,7 @@ TEST(HiveTextChanges, GiveTheBytesOfTheWholeHiveWrittenAgain) {
     mirror.Set("Software\\a!", "", platform::kRegistryBinary, std::string(100, '\x7f'));
     mirror.Set("Software\\Lirado\\UserData\\Referrals\\book1", "quote\"and\\back",
                platform::kRegistryString, Text("line\r\nbreak"));
+    mirror.Set("Software\\B", "[bracket]", platform::kRegistryString, Text("\r\n[HKEY_CURRENT_USER]"));
     // The root's own line comes first and goes with its last value.
     mirror.Set("", "rootValue", platform::kRegistryDword, std::string("\1\0\0\0", 4));
     mirror.Create("Aaa");

@@ -6,6 +6,7 @@
 // The steps after the rename that puts the new file in place (releasing the lock and
 // flushing the folder) cannot take the change back: there the call reports success and
 // the new file is whole.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/files/file_io.h"
+#include "platform/posix/registry/hive_store.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "tests/hive/hive_test_support.h"
@@ -62,16 +65,24 @@ private:
     RegistryFolderScope scope_;
 };
 
-// A hive another program wrote since the key was opened, so the change reads it first.
+// A hive another program wrote since the key was opened, so the change reads it first;
+// stamped, it is the store's own, read in pages.
 class ExistingHive : public FreshHive {
 public:
-    explicit ExistingHive(const TemporaryFolder& folder) : FreshHive(folder) {
+    ExistingHive(const TemporaryFolder& folder, bool stamped) : FreshHive(folder) {
         std::filesystem::create_directory(registryFolder_);
         WriteTextFile(File(), kHiveText);
         platform::OpenRegistryKey(platform::CurrentUserRoot(), "Software\\Book",
                                   platform::kKeyAllAccess, key_.out());
         const std::string other = File() + ".other";
         WriteTextFile(other, kHiveText);
+        if (stamped) {
+            platform::posix_files::FileDescriptor file;
+            EXPECT_EQ(platform::posix_files::OpenFile(other, O_RDONLY | O_CLOEXEC, 0, &file), 0);
+            EXPECT_EQ(platform::posix_files::StampFile(file.get(),
+                                                       platform::posix_registry::kKeyOrderStamp),
+                      0);
+        }
         std::filesystem::rename(other, File());
     }
     bool Change() override {
@@ -121,7 +132,11 @@ const FaultRow kRows[] = {
      }},
     {"hive_value_on_an_existing_hive",
      [](const TemporaryFolder& folder) -> std::unique_ptr<Scenario> {
-         return std::make_unique<ExistingHive>(folder);
+         return std::make_unique<ExistingHive>(folder, false);
+     }},
+    {"hive_value_on_a_stamped_hive",
+     [](const TemporaryFolder& folder) -> std::unique_ptr<Scenario> {
+         return std::make_unique<ExistingHive>(folder, true);
      }},
     {"ini_value_in_a_new_file",
      [](const TemporaryFolder& folder) -> std::unique_ptr<Scenario> {

@@ -14,8 +14,8 @@ namespace {
 constexpr std::size_t kNone = std::string_view::npos;
 constexpr std::size_t kFirstKeyLine = kRegedit4Head.size();
 constexpr std::size_t kLoadedKeys = 8;
-// How much of the text read in pages a scan of key lines reads at once.
-constexpr std::size_t kScanStretch = 256 * 1024;
+// How many pages of the text a scan of key lines reads at once: 256 KB of 4 KB pages.
+constexpr std::size_t kScanPages = 64;
 
 std::string_view LastLevel(std::string_view path) {
     const std::size_t separator = path.rfind('\\');
@@ -79,6 +79,12 @@ bool HiveText::ReadPages(std::size_t size, PagedBytes::Reader reader, std::strin
     bool laidOut = head.substr(0, kFirstKeyLine) == kRegedit4Head &&
                    (size == kFirstKeyLine || (head.size() > kFirstKeyLine && head.back() == '['));
     if (laidOut && size > kFirstKeyLine) laidOut = pages_->View(size - 1, 1) == "\n";
+    if (pages_->failed()) {
+        pages_.reset();
+        notRead_ = true;
+        *error = "the file cannot be read";
+        return false;
+    }
     if (laidOut) return true;
     if (!LeavePages(error)) return false;
     return Read(std::move(text_), error);
@@ -200,7 +206,8 @@ HiveText::Place HiveText::Locate(const std::vector<std::string>& levels) {
 
 template <typename Visit>
 bool HiveText::ScanKeyLines(std::size_t at, Visit visit) {
-    std::size_t stretch = pages_ ? kScanStretch : Size();
+    const std::size_t scanStretch = pages_ ? kScanPages * pages_->blockSize() : Size();
+    std::size_t stretch = scanStretch;
     while (at != kNone && at < Size()) {
         const std::string_view bytes = Bytes(at, stretch);
         if (bytes.empty()) return false;
@@ -215,7 +222,7 @@ bool HiveText::ScanKeyLines(std::size_t at, Visit visit) {
                     stretch *= 2;
                 } else {
                     at += line;
-                    stretch = kScanStretch;
+                    stretch = scanStretch;
                 }
                 break;
             }

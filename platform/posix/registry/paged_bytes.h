@@ -25,6 +25,7 @@ public:
     PagedBytes& operator=(const PagedBytes&) = delete;
 
     std::size_t size() const { return size_; }
+    std::size_t blockSize() const { return blockSize_; }
     // Whether a read failed; what it was asked for then read as empty.
     bool failed() const { return failed_; }
 
