@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -748,8 +750,11 @@ TEST_F(HiveStore, TakesItsWordOnKeyOrderOnlyForTheFileItWrote) {
         posix_files::FileDescriptor file;
         posix_files::FileIdentity identity;
         ASSERT_EQ(posix_files::OpenRegularFile(HivePath(), &file, &identity), 0);
-        ASSERT_TRUE(posix_files::StampStands(file.get(), posix_registry::kKeyOrderStamp, identity))
-            << "the store's file is not stamped: is the file system without user attributes?";
+        if (!posix_files::StampStands(file.get(), posix_registry::kKeyOrderStamp, identity)) {
+            const int error = posix_files::StampFile(file.get(), "user.webbook-autorun.probe");
+            if (error == ENOTSUP) GTEST_SKIP() << "the file system keeps no user attributes";
+            FAIL() << "the store's file is not stamped: " << std::strerror(error);
+        }
     }
 
     // K15 and K40 change places in the file, written over in place.

@@ -79,9 +79,11 @@ public:
         if (stamped) {
             platform::posix_files::FileDescriptor file;
             EXPECT_EQ(platform::posix_files::OpenFile(other, O_RDONLY | O_CLOEXEC, 0, &file), 0);
-            EXPECT_EQ(platform::posix_files::StampFile(file.get(),
-                                                       platform::posix_registry::kKeyOrderStamp),
-                      0);
+            // A file system without user attributes keeps no stamp: the row is then the one
+            // above.
+            const int error = platform::posix_files::StampFile(
+                file.get(), platform::posix_registry::kKeyOrderStamp);
+            EXPECT_TRUE(error == 0 || error == ENOTSUP) << error;
         }
         std::filesystem::rename(other, File());
     }
