@@ -103,7 +103,7 @@ RegistryStatus ReadWhole(CachedHive& entry) {
 RegistryStatus OpenFile(CachedHive& entry) {
     posix_files::FileDescriptor file;
     posix_files::FileIdentity identity;
-    int error = posix_files::OpenRegularFile(entry.path, &file, &identity);
+    const int error = posix_files::OpenRegularFile(entry.path, &file, &identity);
     if (error == ENOENT) return LoadHive(entry);
     if (error != 0) return Failure(entry, "cannot be read", error);
     if (!posix_files::StampStands(file.get(), kKeyOrderStamp, identity)) return ReadWhole(entry);

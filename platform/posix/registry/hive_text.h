@@ -105,8 +105,8 @@ private:
     // Where the lines of a key end, given where its key line ends: the next key line, or
     // the end.
     std::size_t KeyLinesEnd(std::size_t lineEnd);
-    // Calls visit with the path of each key line from the one at `at` on, while it answers
-    // true. False when the lines could not be read.
+    // Calls visit with each key line (CR LF included) from the one at `at` on, while it
+    // answers true. False when the lines could not be read.
     template <typename Visit>
     bool ScanKeyLines(std::size_t at, Visit visit);
     Answer LoadKey(const std::vector<std::string>& levels, Key** key, std::string* error);
