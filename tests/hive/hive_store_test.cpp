@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "platform/posix/status/system_status.h"
 #include "platform/registry.h"
 #include "tests/hive/hive_test_support.h"
+#include "tests/support/posix/failing_system_calls.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -776,6 +778,54 @@ TEST_F(HiveStore, TakesItsWordOnKeyOrderOnlyForTheFileItWrote) {
         EXPECT_EQ(QueryBytes(key.handle, "n").bytes, DwordBytes(stored)) << name(index);
     }
     EXPECT_EQ(Subkeys("Software"), 40u);
+}
+
+// Only where a lookup looks: a file the store stamped gets reads at offsets, never a read
+// of the whole; once written over in place it is read whole again.
+TEST_F(HiveStore, ReadsAFileItStampedOnlyWhereALookupLooks) {
+    // A hive as the store writes it, of about 1 MB, stamped as the store stamps its files.
+    hive::Hive books("HKEY_CURRENT_USER");
+    for (int book = 0; book < 20000; ++book) {
+        bool created = false;
+        books.Create(hive::SplitKeyPath("Software\\Books\\book" + std::to_string(book)),
+                     &created)
+            ->SetValue("n", kRegistryDword, DwordBytes(book));
+    }
+    const std::string text = hive::WriteHive(books);
+    const std::string copy = HivePath() + ".copy";
+    WriteTextFile(copy, text);
+    {
+        posix_files::FileDescriptor file;
+        ASSERT_EQ(posix_files::OpenFile(copy, O_RDONLY | O_CLOEXEC, 0, &file), 0);
+        const int error = posix_files::StampFile(file.get(), posix_registry::kKeyOrderStamp);
+        if (error == ENOTSUP) GTEST_SKIP() << "the file system keeps no user attributes";
+        ASSERT_EQ(error, 0) << std::strerror(error);
+    }
+    ASSERT_EQ(rename(copy.c_str(), HivePath().c_str()), 0);
+
+    const auto readsOfALookup = [](std::size_t* wholeReads, std::size_t* readsAt) {
+        FailingSystemCalls calls;
+        EXPECT_TRUE(Exists("Software\\Books\\book1234"));
+        *wholeReads = std::count(calls.calls().begin(), calls.calls().end(), SystemCall::kRead);
+        *readsAt = std::count(calls.calls().begin(), calls.calls().end(), SystemCall::kReadAt);
+    };
+    std::size_t wholeReads = 0;
+    std::size_t readsAt = 0;
+    readsOfALookup(&wholeReads, &readsAt);
+    EXPECT_EQ(wholeReads, 0u);
+    EXPECT_GT(readsAt, 0u);
+    // Far fewer pages than the file has.
+    EXPECT_LT(readsAt * 4096, text.size() / 16);
+
+    {
+        const int file = open(HivePath().c_str(), O_WRONLY);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(file);
+    }
+    readsOfALookup(&wholeReads, &readsAt);
+    EXPECT_GT(wholeReads, 0u);
+    EXPECT_EQ(readsAt, 0u);
 }
 
 TEST_F(HiveStore, ALeftoverTemporaryFileDoesNotBlockWrites) {

@@ -53,9 +53,8 @@ int OpenFile(const char* path, int flags, mode_t permissions) {
 ssize_t ReadFile(int descriptor, void* buffer, std::size_t size) {
     return Failing(SystemCall::kRead) ? -1 : RealSystemCalls().readFile(descriptor, buffer, size);
 }
-// A read at an offset is a read: the same faults and the same count.
 ssize_t ReadFileAt(int descriptor, void* buffer, std::size_t size, off_t offset) {
-    return Failing(SystemCall::kRead)
+    return Failing(SystemCall::kReadAt)
                ? -1
                : RealSystemCalls().readFileAt(descriptor, buffer, size, offset);
 }
@@ -83,6 +82,8 @@ std::string SystemCallName(SystemCall call) {
             return "open";
         case SystemCall::kRead:
             return "read";
+        case SystemCall::kReadAt:
+            return "pread";
         case SystemCall::kWrite:
             return "write";
         case SystemCall::kSync:

@@ -7,7 +7,7 @@
 
 // The stand-in's file layer with its system calls counted and, when a test asks, failed:
 // the fault seam of the file layer, for one test at a time on one thread.
-enum class SystemCall { kOpen, kRead, kWrite, kSync, kRename, kLock, kMakeFolder };
+enum class SystemCall { kOpen, kRead, kReadAt, kWrite, kSync, kRename, kLock, kMakeFolder };
 
 std::string SystemCallName(SystemCall call);
 
