@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ inline std::vector<std::string> SplitAtNul(const std::uint8_t* data, std::size_t
 #define FUZZ_CHECK(condition)                                                                  \
     do {                                                                                       \
         if (!(condition)) {                                                                    \
-            __builtin_printf("property failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+            std::fprintf(stderr, "property failed: %s (%s:%d)\n", #condition, __FILE__,   \
+                         __LINE__);                                                            \
             __builtin_trap();                                                                  \
         }                                                                                      \
     } while (false)

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/posix/files/file_io.h"
@@ -58,6 +60,13 @@ protected:
         const std::string next = HivePath() + ".other";
         WriteTextFile(next, text);
         ASSERT_EQ(rename(next.c_str(), HivePath().c_str()), 0);
+    }
+    // Writes the hive over where it is, as an editor may.
+    void WriteHiveInPlace(const std::string& text) const {
+        const int file = open(HivePath().c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(file);
     }
 
     static RegistryStatus Create(const char* path, Key* key) {
@@ -675,14 +684,9 @@ TEST_F(HiveStore, SeesChangesMadeByOthersAndParsesOnlyThen) {
     EXPECT_EQ(posix_registry::ParseCount(), parses + 1);
 
     // Written in place, same size: the modification time tells.
-    {
-        std::string third = changed;
-        third.replace(third.find("\"two\""), 5, "\"six\"");
-        const int file = open(HivePath().c_str(), O_WRONLY);
-        ASSERT_GE(file, 0);
-        ASSERT_EQ(write(file, third.data(), third.size()), static_cast<ssize_t>(third.size()));
-        close(file);
-    }
+    std::string third = changed;
+    third.replace(third.find("\"two\""), 5, "\"six\"");
+    WriteHiveInPlace(third);
     EXPECT_EQ(QueryBytes(key.handle, "v").bytes, std::string("six\0", 4));
 
     // Another program deleted the key.
@@ -765,12 +769,7 @@ TEST_F(HiveStore, TakesItsWordOnKeyOrderOnlyForTheFileItWrote) {
     const std::size_t late = text.find("\\K40]");
     text.replace(early, 4, "\\K40");
     text.replace(late, 4, "\\K15");
-    {
-        const int file = open(HivePath().c_str(), O_WRONLY);
-        ASSERT_GE(file, 0);
-        ASSERT_EQ(write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-        close(file);
-    }
+    WriteHiveInPlace(text);
     for (int index = 0; index < 40; ++index) {
         Key key;
         ASSERT_EQ(Open(name(index).c_str(), kKeyRead, &key), kRegistrySuccess) << name(index);
@@ -779,6 +778,71 @@ TEST_F(HiveStore, TakesItsWordOnKeyOrderOnlyForTheFileItWrote) {
     }
     EXPECT_EQ(Subkeys("Software"), 40u);
 }
+
+// On a file system that keeps times only to the second, another program may write the
+// hive in place within the second of the last write, at the same size: neither the hive
+// held in memory nor the store's word on key order may pass for the file then.
+struct TickCase {
+    const char* name;
+    bool lastWriteIsTheStores;  // else another program's, which the store has read
+};
+
+class HiveStoreWithinATick : public HiveStore, public testing::WithParamInterface<TickCase> {};
+
+TEST_P(HiveStoreWithinATick, SeesAWriteInPlace) {
+    FailingSystemCalls calls;
+    calls.KeepTimesInWholeSeconds();
+    const auto name = [](int index) { return "Software\\K" + std::to_string(10 + index); };
+    for (int index = 0; index < 40; ++index) {
+        Key key;
+        ASSERT_EQ(Create(name(index).c_str(), &key), kRegistrySuccess);
+        ASSERT_EQ(SetBytes(key.handle, "n", kRegistryDword, DwordBytes(index)), kRegistrySuccess);
+    }
+    Key first;
+    ASSERT_EQ(Open(name(0).c_str(), kKeyAllAccess, &first), kRegistrySuccess);
+
+    // Both writes early in one second, past the lag of the coarse clock that stamps files.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(1000000000 - now.tv_nsec + 20000000));
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (GetParam().lastWriteIsTheStores) {
+        ASSERT_EQ(SetBytes(first.handle, "n", kRegistryDword, DwordBytes(99)), kRegistrySuccess);
+        // Its own write it need not read again, even so.
+        calls.Reset();
+        EXPECT_EQ(QueryBytes(first.handle, "n").bytes, DwordBytes(99));
+        const std::vector<SystemCall> reads = calls.calls();
+        EXPECT_EQ(std::count(reads.begin(), reads.end(), SystemCall::kRead) +
+                      std::count(reads.begin(), reads.end(), SystemCall::kReadAt),
+                  0);
+    } else {
+        std::string text = HiveText();
+        text.replace(text.find("dword:00000000"), 14, "dword:00000063");
+        WriteHiveInPlace(text);
+        ASSERT_EQ(QueryBytes(first.handle, "n").bytes, DwordBytes(99));
+    }
+    // K15 and K40 change places.
+    std::string text = HiveText();
+    const std::size_t early = text.find("\\K15]");
+    const std::size_t late = text.find("\\K40]");
+    text.replace(early, 4, "\\K40");
+    text.replace(late, 4, "\\K15");
+    WriteHiveInPlace(text);
+    ASSERT_EQ(Status(HivePath()).st_mtim.tv_sec, now.tv_sec) << "not written within a second";
+
+    for (int index = 0; index < 40; ++index) {
+        Key key;
+        ASSERT_EQ(Open(name(index).c_str(), kKeyRead, &key), kRegistrySuccess) << name(index);
+        const int stored = index == 0 ? 99 : index == 5 ? 30 : index == 30 ? 5 : index;
+        EXPECT_EQ(QueryBytes(key.handle, "n").bytes, DwordBytes(stored)) << name(index);
+    }
+    EXPECT_EQ(Subkeys("Software"), 40u);
+}
+
+INSTANTIATE_TEST_SUITE_P(LastWrite, HiveStoreWithinATick,
+                         testing::Values(TickCase{"the_stores", true},
+                                         TickCase{"another_programs", false}),
+                         CaseName<TickCase>);
 
 // Only where a lookup looks: a file the store stamped gets reads at offsets, never a read
 // of the whole; once written over in place it is read whole again.
@@ -817,12 +881,7 @@ TEST_F(HiveStore, ReadsAFileItStampedOnlyWhereALookupLooks) {
     // Far fewer pages than the file has.
     EXPECT_LT(readsAt * 4096, text.size() / 16);
 
-    {
-        const int file = open(HivePath().c_str(), O_WRONLY);
-        ASSERT_GE(file, 0);
-        ASSERT_EQ(write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-        close(file);
-    }
+    WriteHiveInPlace(text);
     readsOfALookup(&wholeReads, &readsAt);
     EXPECT_GT(wholeReads, 0u);
     EXPECT_EQ(readsAt, 0u);

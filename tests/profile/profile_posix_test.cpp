@@ -50,8 +50,9 @@ std::set<std::string> FolderContents(const TemporaryFolder& folder) {
     return names;
 }
 
-// The parse is keyed by device, inode, size and modification time: a change that keeps
-// all four is not seen (which shows the parse was reused), a change of any one is.
+// The parse is keyed by device, inode, size and modification time: once the file system's
+// clock is past them, a change that keeps all four is not seen (which shows the parse was
+// reused), a change of any one is.
 struct ChangeCase {
     const char* name;
     const char* newContent;
@@ -69,8 +70,11 @@ TEST_P(ProfileParseReuse, ReparsesOnlyWhenTheFileChanged) {
     TemporaryFolder folder;
     const std::string path = folder.File("p.ini");
     WriteTextFile(path, "[s]\r\nk=old\r\n");
+    // A minute back, so that the status changed after it and the key is settled; room to
+    // step within the same second.
     timespec modified = Status(path).st_mtim;
-    modified.tv_nsec = 500000000;  // room to step within the same second
+    modified.tv_sec -= 60;
+    modified.tv_nsec = 500000000;
     SetModified(path, modified);
     ASSERT_EQ(ReadValue(path), "old");
 

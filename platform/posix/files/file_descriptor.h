@@ -28,17 +28,20 @@ private:
 };
 
 // What tells one state of a file from another without reading it: which file (device
-// and inode) and its size and modification time. A file written in place within the same
-// clock tick and at the same size passes for unchanged.
+// and inode) and its size and modification time. A write in place within the same tick
+// of the file system's clock, at the same size, keeps all four; `settled` says that no
+// such write could come any more when the file was looked at, so only a settled identity
+// that is still the file's proves the file unchanged.
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     timespec modified = {0, 0};
+    timespec changed = {0, 0};  // the status change time, which no call can set
+    bool settled = false;
 
-    static FileIdentity Of(const struct stat& status) {
-        return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
-    }
+    // The identity as looked at now.
+    static FileIdentity Of(const struct stat& status);
     bool operator==(const FileIdentity& other) const {
         return device == other.device && inode == other.inode && size == other.size &&
                modified.tv_sec == other.modified.tv_sec &&
@@ -46,5 +49,12 @@ struct FileIdentity {
     }
     bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
+
+// Whether any write in place from now on gives a file with these times another
+// modification time. Every write stamps both times with the file system's clock, which
+// only moves on, so it does once the status changed after the last write, or once the
+// clock (the coarse one that file systems read) has moved past the last change. Times in
+// whole seconds are taken for a file system that keeps only those, to two seconds.
+bool LaterWriteShows(const timespec& modified, const timespec& changed, const timespec& now);
 
 }  // namespace platform::posix_files

@@ -43,9 +43,10 @@ int ReadSized(int descriptor, std::size_t size, std::size_t spareRoom, std::stri
 
 int OpenRegular(const std::string& path, FileDescriptor* file, struct stat* status) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-    const int error = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0, file);
+    int error = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0, file);
     if (error != 0) return error;
-    if (fstat(file->get(), status) != 0) return errno;
+    error = StatusOf(file->get(), status);
+    if (error != 0) return error;
     return S_ISREG(status->st_mode) ? 0 : EISDIR;
 }
 
@@ -66,7 +67,8 @@ int ReadOnce(const std::string& path, std::size_t spareRoom, WholeFile* read) {
     error = ReadSized(file.get(), static_cast<std::size_t>(before.st_size), spareRoom, &bytes);
     if (error != 0) return error;
     struct stat after;
-    if (fstat(file.get(), &after) != 0) return errno;
+    error = StatusOf(file.get(), &after);
+    if (error != 0) return error;
     const FileIdentity identity = FileIdentity::Of(after);
     if (FileIdentity::Of(before) != identity ||
         bytes.size() != static_cast<std::size_t>(after.st_size)) {
@@ -143,6 +145,14 @@ int ReadFileAt(int descriptor, std::uint64_t offset, std::size_t size, std::stri
     return 0;
 }
 
+int StatusOf(int descriptor, struct stat* status) {
+    return ErrnoUnlessDone(CurrentSystemCalls().statusOf(descriptor, status));
+}
+
+int StatusAt(const std::string& path, struct stat* status) {
+    return ErrnoUnlessDone(CurrentSystemCalls().statusAt(path.c_str(), status));
+}
+
 int SyncFile(int descriptor) { return ErrnoUnlessDone(CurrentSystemCalls().syncFile(descriptor)); }
 
 int RenameFile(const std::string& from, const std::string& to) {
@@ -155,7 +165,8 @@ int LockExclusively(int descriptor) {
     static std::mutex stuckMutex;
     static std::set<std::pair<dev_t, ino_t>> stuck;
     struct stat status;
-    if (fstat(descriptor, &status) != 0) return errno;
+    const int statusError = StatusOf(descriptor, &status);
+    if (statusError != 0) return statusError;
     const std::pair<dev_t, ino_t> file{status.st_dev, status.st_ino};
     bool waited = false;
     {
@@ -190,7 +201,7 @@ int Unlock(int descriptor) {
 
 int MakeFolders(const std::string& folder, mode_t permissions, std::string* failedFolder) {
     struct stat status;
-    if (stat(folder.c_str(), &status) == 0) return 0;
+    if (StatusAt(folder, &status) == 0) return 0;
     const std::size_t slash = folder.rfind('/');
     if (slash != std::string::npos && slash > 0) {
         const int error = MakeFolders(folder.substr(0, slash), permissions, failedFolder);
@@ -221,7 +232,22 @@ int OpenRegularFile(const std::string& path, FileDescriptor* file, FileIdentity*
 
 int StampFile(int descriptor, const char* name) {
     struct stat status;
-    if (fstat(descriptor, &status) != 0) return errno;
+    int error = StatusOf(descriptor, &status);
+    if (error != 0) return error;
+    // The last write's time goes back by a nanosecond, behind the status change that
+    // setting it makes: a later write, even within the same tick of a coarse clock, then
+    // shows as another time.
+    timespec earlier = status.st_mtim;
+    if (earlier.tv_nsec > 0) {
+        --earlier.tv_nsec;
+    } else {
+        --earlier.tv_sec;
+        earlier.tv_nsec = 999999999;
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, earlier};
+    if (futimens(descriptor, times) != 0) return errno;
+    error = StatusOf(descriptor, &status);
+    if (error != 0) return error;
     const std::string text = StampText(FileIdentity::Of(status));
     return ErrnoUnlessDone(fsetxattr(descriptor, name, text.data(), text.size(), 0));
 }
@@ -235,7 +261,8 @@ bool StampStands(int descriptor, const char* name, const FileIdentity& identity)
 
 int RegularFileStatus(const std::string& path) {
     struct stat status;
-    if (stat(path.c_str(), &status) != 0) return errno;
+    const int error = StatusAt(path, &status);
+    if (error != 0) return error;
     return S_ISREG(status.st_mode) ? 0 : EISDIR;
 }
 

@@ -7,6 +7,7 @@
 // (file_replacement.h), and the folders and files the program's own headers ask for.
 // Each operation answers 0, or the errno of the step that failed.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
@@ -31,6 +32,10 @@ int ReadFileAt(int descriptor, std::uint64_t offset, std::size_t size, std::stri
 
 // Writes all of bytes, across short writes and interruptions.
 int WriteAll(int descriptor, std::string_view bytes);
+
+// The file's status (fstat) and what path leads to (stat).
+int StatusOf(int descriptor, struct stat* status);
+int StatusAt(const std::string& path, struct stat* status);
 
 int SyncFile(int descriptor);
 int RenameFile(const std::string& from, const std::string& to);
@@ -73,6 +78,9 @@ int OpenRegularFile(const std::string& path, FileDescriptor* file, FileIdentity*
 // vouches for what it wrote stamps the new file before it commits it; a reader believes
 // the stamp only while it stands, so a file edited since, or copied, is not taken for
 // what was vouched for. Where the file system keeps no such marks, no stamp stands.
+// Stamping sets the file's modification time a nanosecond back, behind the file system's
+// clock: a write in place within the same tick of a coarse clock would otherwise keep
+// every figure stamped.
 int StampFile(int descriptor, const char* name);
 bool StampStands(int descriptor, const char* name, const FileIdentity& identity);
 

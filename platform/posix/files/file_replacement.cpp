@@ -33,7 +33,7 @@ constexpr int kMostLinks = 40;
 bool StillNamedBy(int descriptor, const std::string& path) {
     struct stat opened;
     struct stat named;
-    return fstat(descriptor, &opened) == 0 && lstat(path.c_str(), &named) == 0 &&
+    return StatusOf(descriptor, &opened) == 0 && lstat(path.c_str(), &named) == 0 &&
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
@@ -47,7 +47,8 @@ int RemoveLeftover(const std::string& temporaryPath) {
     if (error == ELOOP) return EISDIR;  // a link, which no writer leaves
     if (error != 0) return error;
     struct stat status;
-    if (fstat(file.get(), &status) != 0) return errno;
+    error = StatusOf(file.get(), &status);
+    if (error != 0) return error;
     // Writers leave only regular files; anything else is someone else's.
     if (!S_ISREG(status.st_mode)) return EISDIR;
     error = LockExclusively(file.get());
@@ -115,7 +116,7 @@ int ReplacedPath(const std::string& path, std::string* target) {
         if (lstat(link.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) break;
         if (hop == kMostLinks) return ELOOP;
         struct stat folder;
-        if (stat(FolderOf(link).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+        if (StatusAt(FolderOf(link), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
             (folder.st_mode & S_IWOTH) != 0 && status.st_uid != geteuid() &&
             status.st_uid != folder.st_uid) {
             return kOthersLink;
@@ -187,7 +188,8 @@ std::string FileReplacement::ErrorText(int error) const {
 
 int FileReplacement::TakeOverExistingFile() {
     struct stat old;
-    if (stat(path_.c_str(), &old) != 0) return errno == ENOENT ? 0 : errno;
+    const int error = StatusAt(path_, &old);
+    if (error != 0) return error == ENOENT ? 0 : error;
     if (!S_ISREG(old.st_mode)) return EISDIR;
     // No write permission bit makes a file read-only, for root too, as the hives are.
     if ((old.st_mode & 0222) == 0) return EACCES;
@@ -209,7 +211,7 @@ int FileReplacement::Commit(std::string_view bytes, FileIdentity* written) {
     int error = WriteAll(file_.get(), bytes);
     if (error == 0) error = SyncFile(file_.get());
     struct stat status;
-    if (error == 0 && fstat(file_.get(), &status) != 0) error = errno;
+    if (error == 0) error = StatusOf(file_.get(), &status);
     if (error == 0) error = RenameFile(temporaryPath_, path_);
     if (error != 0) return error;
     committed_ = true;

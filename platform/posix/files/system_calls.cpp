@@ -14,7 +14,12 @@ int OpenFile(const char* path, int flags, mode_t permissions) {
     return open(path, flags, permissions);
 }
 
-constexpr SystemCalls realCalls{OpenFile, read, pread, write, fsync, rename, flock, mkdir};
+int StatusOf(int descriptor, struct stat* status) { return fstat(descriptor, status); }
+
+int StatusAt(const char* path, struct stat* status) { return stat(path, status); }
+
+constexpr SystemCalls realCalls{OpenFile, read,  pread, write,    fsync,
+                                rename,   flock, mkdir, StatusOf, StatusAt};
 
 // Constant-initialised, so a file call from a static constructor finds it ready.
 SystemCalls currentCalls = realCalls;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -19,6 +20,8 @@ struct SystemCalls {
     int (*renameFile)(const char* from, const char* to);
     int (*lockFile)(int descriptor, int operation);  // flock
     int (*makeFolder)(const char* path, mode_t permissions);
+    int (*statusOf)(int descriptor, struct stat* status);    // fstat
+    int (*statusAt)(const char* path, struct stat* status);  // stat
 };
 
 // The calls in use.

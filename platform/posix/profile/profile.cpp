@@ -59,7 +59,7 @@ std::shared_ptr<const IniDocument> KeptParse(const std::string& path, const stru
     const std::lock_guard<std::mutex> lock(cacheMutex);
     const auto found = FindParse(path);
     if (found == cache.end()) return nullptr;
-    if (found->identity != FileIdentity::Of(status)) {
+    if (!found->identity.settled || found->identity != FileIdentity::Of(status)) {
         cache.erase(found);
         return nullptr;
     }
@@ -108,7 +108,7 @@ SystemError ReportUnwritable(const std::string& path, int error) {
 std::shared_ptr<const IniDocument> LoadForReading(const char* path) {
     if (path == nullptr) return EmptyDocument();
     struct stat status;
-    if (stat(path, &status) != 0) return EmptyDocument();
+    if (posix_files::StatusAt(path, &status) != 0) return EmptyDocument();
     if (std::shared_ptr<const IniDocument> kept = KeptParse(path, status)) return kept;
     posix_files::WholeFile read;
     const int error = posix_files::ReadWholeFile(path, &read);

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <list>
+#include <string_view>
 #include <utility>
 
 #include "platform/posix/files/file_io.h"
@@ -72,10 +74,14 @@ void ReportUnreadable(CachedHive& entry, const std::string& error) {
            "is not a registry file this program can read (" + error + "); it is left as it is");
 }
 
+// What tells the bytes of a file written within the tick they were read in from others.
+std::size_t Digest(std::string_view bytes) { return std::hash<std::string_view>()(bytes); }
+
 void ReadFile(CachedHive& entry, posix_files::WholeFile& read) {
     entry.Invalidate();
     entry.pinned = std::move(read.file);
     entry.identity = read.identity;
+    if (!read.identity.settled) entry.digest = Digest(read.bytes);
     entry.fileExists = true;
     entry.current = true;
     ++parseCount;
@@ -96,6 +102,22 @@ RegistryStatus ReadWhole(CachedHive& entry) {
     if (error == ENOENT) return LoadHive(entry);
     if (error != 0) return Failure(entry, "cannot be read", error);
     ReadFile(entry, read);
+    return entry.text ? kRegistrySuccess : posix_status::kRegistryCorrupt;
+}
+
+// The file may have been written again within the tick it was read in, keeping its
+// identity: its bytes tell, and only changed bytes are read anew, so that what the hive
+// answered holds until the file changes.
+RegistryStatus ReadAgain(CachedHive& entry) {
+    posix_files::WholeFile read;
+    const int error = posix_files::ReadWholeFile(entry.path, &read, kChangeRoom);
+    if (error == ENOENT) return LoadHive(entry);
+    if (error != 0) return Failure(entry, "cannot be read", error);
+    if (read.identity != entry.identity || Digest(read.bytes) != entry.digest) {
+        ReadFile(entry, read);
+        return entry.text ? kRegistrySuccess : posix_status::kRegistryCorrupt;
+    }
+    entry.identity = read.identity;
     return entry.text ? kRegistrySuccess : posix_status::kRegistryCorrupt;
 }
 
@@ -164,6 +186,11 @@ RegistryStatus Store(CachedHive& entry, const std::string& target) {
         }
         return kRegistrySuccess;
     }
+    // Kept only while no write in place can pass for it.
+    if (!written.settled) {
+        entry.Invalidate();
+        return kRegistrySuccess;
+    }
     entry.pinned = replacement.ReleaseFile();
     entry.identity = written;
     entry.fileExists = true;
@@ -195,8 +222,9 @@ CachedHive& CachedHiveAt(const std::string& path, const char* rootName) {
 
 RegistryStatus LoadHive(CachedHive& entry) {
     struct stat status;
-    if (stat(entry.path.c_str(), &status) != 0) {
-        if (errno != ENOENT) return Failure(entry, "cannot be looked at", errno);
+    const int error = posix_files::StatusAt(entry.path, &status);
+    if (error != 0) {
+        if (error != ENOENT) return Failure(entry, "cannot be looked at", error);
         LoadMissingFile(entry);
         return kRegistrySuccess;
     }
@@ -205,6 +233,7 @@ RegistryStatus LoadHive(CachedHive& entry) {
     if (!(entry.current && entry.fileExists && entry.identity == FileIdentity::Of(status))) {
         return OpenFile(entry);
     }
+    if (!entry.identity.settled) return ReadAgain(entry);
     return entry.text ? kRegistrySuccess : posix_status::kRegistryCorrupt;
 }
 

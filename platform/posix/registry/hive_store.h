@@ -30,6 +30,7 @@ struct CachedHive {
     bool fileExists = false;
     bool readOnly = false;  // the file has no write permission; taken at every look
     posix_files::FileIdentity identity;
+    std::size_t digest = 0;  // of the bytes read, while the identity is not settled
     posix_files::FileDescriptor pinned;
     std::unique_ptr<hive::HiveText> text;  // null when the file is no hive
     std::string lastReport;

@@ -25,6 +25,7 @@ struct State {
     std::map<SystemCall, std::size_t> counts;
     std::map<SystemCall, Fault> faults;
     std::map<std::pair<SystemCall, std::size_t>, std::function<void()>> actions;
+    bool wholeSeconds = false;
 };
 
 std::optional<State> state;
@@ -74,6 +75,21 @@ int MakeFolder(const char* path, mode_t permissions) {
     return Failing(SystemCall::kMakeFolder) ? -1 : RealSystemCalls().makeFolder(path, permissions);
 }
 
+int Answered(int result, struct stat* status) {
+    if (result == 0 && state->wholeSeconds) {
+        status->st_mtim.tv_nsec = 0;
+        status->st_ctim.tv_nsec = 0;
+        status->st_atim.tv_nsec = 0;
+    }
+    return result;
+}
+int StatusOf(int descriptor, struct stat* status) {
+    return Answered(RealSystemCalls().statusOf(descriptor, status), status);
+}
+int StatusAt(const char* path, struct stat* status) {
+    return Answered(RealSystemCalls().statusAt(path, status), status);
+}
+
 }  // namespace
 
 std::string SystemCallName(SystemCall call) {
@@ -102,7 +118,8 @@ FailingSystemCalls::FailingSystemCalls() {
     if (state) throw std::logic_error("the system calls are failing already");
     state.emplace();
     platform::posix_files::ReplaceSystemCalls(
-        SystemCalls{OpenFile, ReadFile, ReadFileAt, WriteFile, SyncFile, RenameFile, LockFile, MakeFolder});
+        SystemCalls{OpenFile, ReadFile, ReadFileAt, WriteFile, SyncFile, RenameFile, LockFile,
+                    MakeFolder, StatusOf, StatusAt});
 }
 
 FailingSystemCalls::~FailingSystemCalls() {
@@ -110,7 +127,11 @@ FailingSystemCalls::~FailingSystemCalls() {
     state.reset();
 }
 
-void FailingSystemCalls::Reset() { *state = State(); }
+void FailingSystemCalls::Reset() {
+    const bool wholeSeconds = state->wholeSeconds;
+    *state = State();
+    state->wholeSeconds = wholeSeconds;
+}
 
 void FailingSystemCalls::Fail(SystemCall call, std::size_t nth, int error, bool fromThenOn) {
     state->faults[call] = Fault{nth, error, fromThenOn};
@@ -119,5 +140,7 @@ void FailingSystemCalls::Fail(SystemCall call, std::size_t nth, int error, bool 
 void FailingSystemCalls::Before(SystemCall call, std::size_t nth, std::function<void()> action) {
     state->actions[{call, nth}] = std::move(action);
 }
+
+void FailingSystemCalls::KeepTimesInWholeSeconds() { state->wholeSeconds = true; }
 
 const std::vector<SystemCall>& FailingSystemCalls::calls() const { return state->calls; }

@@ -20,7 +20,8 @@ public:
     FailingSystemCalls(const FailingSystemCalls&) = delete;
     FailingSystemCalls& operator=(const FailingSystemCalls&) = delete;
 
-    // Forgets the calls made, the faults and the actions: counting starts again.
+    // Forgets the calls made, the faults and the actions: counting starts again. The times
+    // kept stay as they were chosen.
     void Reset();
 
     // Makes the nth call of that kind (1 for the first after a reset) fail with error,
@@ -30,6 +31,11 @@ public:
     // Runs action just before the nth call of that kind is made, once. Calls the action
     // makes are counted too.
     void Before(SystemCall call, std::size_t nth, std::function<void()> action);
+
+    // Answers every look at a file's status from now on with its times cut to whole
+    // seconds, as a file system that keeps no finer times does, so that a test can write a
+    // file twice within one tick of its clock. Looks are answered, never counted or failed.
+    void KeepTimesInWholeSeconds();
 
     // The calls made since the last reset, in order.
     const std::vector<SystemCall>& calls() const;
