@@ -587,6 +587,10 @@ INSTANTIATE_TEST_SUITE_P(
 class HiveStoreBadValues : public HiveStore, public testing::WithParamInterface<BadCase> {};
 
 TEST_P(HiveStoreBadValues, TakeTheirKeyAndEveryChange) {
+    // Times in whole seconds: the files put in place are still in their second at every
+    // look, so the store compares them again each time, and its word must hold meanwhile.
+    FailingSystemCalls calls;
+    calls.KeepTimesInWholeSeconds();
     Key software;
     ASSERT_EQ(Create("Software", &software), kRegistrySuccess);
     ReplaceHive(
@@ -830,6 +834,8 @@ TEST_P(HiveStoreWithinATick, SeesAWriteInPlace) {
     WriteHiveInPlace(text);
     ASSERT_EQ(Status(HivePath()).st_mtim.tv_sec, now.tv_sec) << "not written within a second";
 
+    // Read once more, and then only compared while its second lasts.
+    const std::uint64_t parses = posix_registry::ParseCount();
     for (int index = 0; index < 40; ++index) {
         Key key;
         ASSERT_EQ(Open(name(index).c_str(), kKeyRead, &key), kRegistrySuccess) << name(index);
@@ -837,6 +843,7 @@ TEST_P(HiveStoreWithinATick, SeesAWriteInPlace) {
         EXPECT_EQ(QueryBytes(key.handle, "n").bytes, DwordBytes(stored)) << name(index);
     }
     EXPECT_EQ(Subkeys("Software"), 40u);
+    EXPECT_EQ(posix_registry::ParseCount(), parses + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(LastWrite, HiveStoreWithinATick,

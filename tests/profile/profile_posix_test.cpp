@@ -76,6 +76,9 @@ TEST_P(ProfileParseReuse, ReparsesOnlyWhenTheFileChanged) {
     modified.tv_sec -= 60;
     modified.tv_nsec = 500000000;
     SetModified(path, modified);
+    if (change.nanosecondStep != 0 && Status(path).st_mtim.tv_nsec != modified.tv_nsec) {
+        GTEST_SKIP() << "the file system keeps no nanoseconds";
+    }
     ASSERT_EQ(ReadValue(path), "old");
 
     if (change.newInode) {

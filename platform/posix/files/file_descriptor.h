@@ -54,7 +54,8 @@ struct FileIdentity {
 // modification time. Every write stamps both times with the file system's clock, which
 // only moves on, so it does once the status changed after the last write, or once the
 // clock (the coarse one that file systems read) has moved past the last change. Times in
-// whole seconds are taken for a file system that keeps only those, to two seconds.
+// whole seconds may come from a file system that keeps no finer ones (or only even
+// seconds): the clock must then be two seconds past.
 bool LaterWriteShows(const timespec& modified, const timespec& changed, const timespec& now);
 
 }  // namespace platform::posix_files

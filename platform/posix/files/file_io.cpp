@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/posix/files/file_digest.h"
 #include "platform/posix/files/system_calls.h"
 
 namespace platform::posix_files {
@@ -20,6 +21,8 @@ namespace {
 
 // A file that changes while it is read is read again, this many times at the most.
 constexpr int kReadAttempts = 3;
+// What a digest of a file reads at a time.
+constexpr std::size_t kDigestedPiece = 64 * 1024;
 
 int ErrnoUnlessDone(int result) { return result == 0 ? 0 : errno; }
 
@@ -220,6 +223,28 @@ int ReadWholeFile(const std::string& path, WholeFile* read, std::size_t spareRoo
         error = ReadOnce(path, spareRoom, read);
     }
     return error;
+}
+
+int DigestFile(const std::string& path, std::uint64_t* digest, FileIdentity* identity) {
+    FileDescriptor file;
+    struct stat before;
+    int error = OpenRegular(path, &file, &before);
+    if (error != 0) return error;
+    RunningDigest running;
+    std::string piece;
+    for (std::uint64_t at = 0;; at += piece.size()) {
+        error = ReadFileAt(file.get(), at, kDigestedPiece, &piece);
+        if (error != 0) return error;
+        if (piece.empty()) break;
+        running.Add(piece);
+    }
+    struct stat after;
+    error = StatusOf(file.get(), &after);
+    if (error != 0) return error;
+    if (FileIdentity::Of(before) != FileIdentity::Of(after)) return EAGAIN;
+    *digest = running.Value();
+    *identity = FileIdentity::Of(after);
+    return 0;
 }
 
 int OpenRegularFile(const std::string& path, FileDescriptor* file, FileIdentity* identity) {

@@ -70,6 +70,10 @@ struct WholeFile {
 // change to them needs no second buffer.
 int ReadWholeFile(const std::string& path, WholeFile* read, std::size_t spareRoom = 0);
 
+// The digest (file_digest.h) of the file at path, read a piece at a time so that a large
+// file costs no copy, and the identity of the bytes read. Errors as ReadWholeFile's.
+int DigestFile(const std::string& path, std::uint64_t* digest, FileIdentity* identity);
+
 // Opens a regular file to read, as ReadWholeFile does, with its identity, reading nothing.
 int OpenRegularFile(const std::string& path, FileDescriptor* file, FileIdentity* identity);
 

@@ -6,11 +6,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <list>
-#include <string_view>
 #include <utility>
 
+#include "platform/posix/files/file_digest.h"
 #include "platform/posix/files/file_io.h"
 #include "platform/posix/files/file_lock.h"
 #include "platform/posix/files/file_replacement.h"
@@ -74,18 +73,16 @@ void ReportUnreadable(CachedHive& entry, const std::string& error) {
            "is not a registry file this program can read (" + error + "); it is left as it is");
 }
 
-// What tells the bytes of a file written within the tick they were read in from others.
-std::size_t Digest(std::string_view bytes) { return std::hash<std::string_view>()(bytes); }
-
 void ReadFile(CachedHive& entry, posix_files::WholeFile& read) {
     entry.Invalidate();
     entry.pinned = std::move(read.file);
     entry.identity = read.identity;
-    if (!read.identity.settled) entry.digest = Digest(read.bytes);
     entry.fileExists = true;
     entry.current = true;
     ++parseCount;
     auto text = std::make_unique<hive::HiveText>(entry.rootName);
+    // Read within the tick of its last change: only its bytes will tell if it changes.
+    if (!read.identity.settled) entry.digest = posix_files::DigestOf(read.bytes);
     std::string error;
     if (text->Read(std::move(read.bytes), &error)) {
         entry.text = std::move(text);
@@ -102,22 +99,6 @@ RegistryStatus ReadWhole(CachedHive& entry) {
     if (error == ENOENT) return LoadHive(entry);
     if (error != 0) return Failure(entry, "cannot be read", error);
     ReadFile(entry, read);
-    return entry.text ? kRegistrySuccess : posix_status::kRegistryCorrupt;
-}
-
-// The file may have been written again within the tick it was read in, keeping its
-// identity: its bytes tell, and only changed bytes are read anew, so that what the hive
-// answered holds until the file changes.
-RegistryStatus ReadAgain(CachedHive& entry) {
-    posix_files::WholeFile read;
-    const int error = posix_files::ReadWholeFile(entry.path, &read, kChangeRoom);
-    if (error == ENOENT) return LoadHive(entry);
-    if (error != 0) return Failure(entry, "cannot be read", error);
-    if (read.identity != entry.identity || Digest(read.bytes) != entry.digest) {
-        ReadFile(entry, read);
-        return entry.text ? kRegistrySuccess : posix_status::kRegistryCorrupt;
-    }
-    entry.identity = read.identity;
     return entry.text ? kRegistrySuccess : posix_status::kRegistryCorrupt;
 }
 
@@ -153,6 +134,22 @@ RegistryStatus OpenFile(CachedHive& entry) {
     entry.text = std::move(text);
     entry.lastReport.clear();
     return kRegistrySuccess;
+}
+
+// The file may have been written again within the tick it was read in, keeping its
+// identity: the digest of its bytes tells, and only a file that changed is read anew, so
+// that what the hive answered holds until the file changes.
+RegistryStatus ReadAgain(CachedHive& entry) {
+    std::uint64_t digest = 0;
+    FileIdentity identity;
+    const int error = posix_files::DigestFile(entry.path, &digest, &identity);
+    if (error == ENOENT) return LoadHive(entry);
+    if (error != 0 && error != EAGAIN) return Failure(entry, "cannot be read", error);
+    if (error == EAGAIN || identity != entry.identity || digest != entry.digest) {
+        return OpenFile(entry);
+    }
+    entry.identity = identity;
+    return entry.text ? kRegistrySuccess : posix_status::kRegistryCorrupt;
 }
 
 // Writes the hive held in entry as a new file and puts it in place of the old one, at

@@ -30,7 +30,7 @@ struct CachedHive {
     bool fileExists = false;
     bool readOnly = false;  // the file has no write permission; taken at every look
     posix_files::FileIdentity identity;
-    std::size_t digest = 0;  // of the bytes read, while the identity is not settled
+    std::uint64_t digest = 0;  // of the bytes read, while the identity is not settled
     posix_files::FileDescriptor pinned;
     std::unique_ptr<hive::HiveText> text;  // null when the file is no hive
     std::string lastReport;
@@ -42,8 +42,8 @@ struct CachedHive {
 // goes when there are too many.
 CachedHive& CachedHiveAt(const std::string& path, const char* rootName);
 
-// Brings entry up to the file on disk: a stat when the file is unchanged, a new reading
-// when not. A missing file is an empty hive; one that does not read is kRegistryCorrupt.
+// Brings entry up to the file on disk: a stat when the file is unchanged (and a digest of
+// its bytes while its last change is within the clock's tick), a new reading when not. A missing file is an empty hive; one that does not read is kRegistryCorrupt.
 RegistryStatus LoadHive(CachedHive& entry);
 
 // The answer of a hive whose text, read further, turned out to be no hive (error says
