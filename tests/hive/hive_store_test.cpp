@@ -796,54 +796,68 @@ class HiveStoreWithinATick : public HiveStore, public testing::WithParamInterfac
 TEST_P(HiveStoreWithinATick, SeesAWriteInPlace) {
     FailingSystemCalls calls;
     calls.KeepTimesInWholeSeconds();
-    const auto name = [](int index) { return "Software\\K" + std::to_string(10 + index); };
-    for (int index = 0; index < 40; ++index) {
-        Key key;
-        ASSERT_EQ(Create(name(index).c_str(), &key), kRegistrySuccess);
-        ASSERT_EQ(SetBytes(key.handle, "n", kRegistryDword, DwordBytes(index)), kRegistrySuccess);
-    }
-    Key first;
-    ASSERT_EQ(Open(name(0).c_str(), kKeyAllAccess, &first), kRegistrySuccess);
+    // Keys of their own for each try, since a slow machine may let a second pass between
+    // the two writes; what the store answers must hold either way.
+    const auto writeTwice = [&](const std::string& keys, bool* withinASecond) {
+        const auto name = [&keys](int index) { return keys + "\\K" + std::to_string(10 + index); };
+        for (int index = 0; index < 40; ++index) {
+            Key key;
+            ASSERT_EQ(Create(name(index).c_str(), &key), kRegistrySuccess);
+            ASSERT_EQ(SetBytes(key.handle, "n", kRegistryDword, DwordBytes(index)),
+                      kRegistrySuccess);
+        }
+        Key first;
+        ASSERT_EQ(Open(name(0).c_str(), kKeyAllAccess, &first), kRegistrySuccess);
 
-    // Both writes early in one second, past the lag of the coarse clock that stamps files.
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::this_thread::sleep_for(std::chrono::nanoseconds(1000000000 - now.tv_nsec + 20000000));
-    clock_gettime(CLOCK_REALTIME, &now);
-    if (GetParam().lastWriteIsTheStores) {
-        ASSERT_EQ(SetBytes(first.handle, "n", kRegistryDword, DwordBytes(99)), kRegistrySuccess);
-        // Its own write it need not read again, even so.
-        calls.Reset();
-        EXPECT_EQ(QueryBytes(first.handle, "n").bytes, DwordBytes(99));
-        const std::vector<SystemCall> reads = calls.calls();
-        EXPECT_EQ(std::count(reads.begin(), reads.end(), SystemCall::kRead) +
-                      std::count(reads.begin(), reads.end(), SystemCall::kReadAt),
-                  0);
-    } else {
+        // Both writes early in one second, past the lag of the coarse clock that files read.
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(1000000000 - now.tv_nsec + 20000000));
+        clock_gettime(CLOCK_REALTIME, &now);
+        if (GetParam().lastWriteIsTheStores) {
+            ASSERT_EQ(SetBytes(first.handle, "n", kRegistryDword, DwordBytes(99)),
+                      kRegistrySuccess);
+            // Its own write it need not read again, even so.
+            calls.Reset();
+            EXPECT_EQ(QueryBytes(first.handle, "n").bytes, DwordBytes(99));
+            const std::vector<SystemCall> reads = calls.calls();
+            EXPECT_EQ(std::count(reads.begin(), reads.end(), SystemCall::kRead) +
+                          std::count(reads.begin(), reads.end(), SystemCall::kReadAt),
+                      0);
+        } else {
+            std::string text = HiveText();
+            const std::size_t value = text.find("dword:00000000", text.find(name(0) + "]"));
+            text.replace(value, 14, "dword:00000063");
+            WriteHiveInPlace(text);
+            ASSERT_EQ(QueryBytes(first.handle, "n").bytes, DwordBytes(99));
+        }
+        // K15 and K40 change places.
         std::string text = HiveText();
-        text.replace(text.find("dword:00000000"), 14, "dword:00000063");
+        const std::size_t early = text.find(name(5) + "]");
+        const std::size_t late = text.find(name(30) + "]");
+        text.replace(early, name(5).size(), name(30));
+        text.replace(late, name(30).size(), name(5));
         WriteHiveInPlace(text);
-        ASSERT_EQ(QueryBytes(first.handle, "n").bytes, DwordBytes(99));
-    }
-    // K15 and K40 change places.
-    std::string text = HiveText();
-    const std::size_t early = text.find("\\K15]");
-    const std::size_t late = text.find("\\K40]");
-    text.replace(early, 4, "\\K40");
-    text.replace(late, 4, "\\K15");
-    WriteHiveInPlace(text);
-    ASSERT_EQ(Status(HivePath()).st_mtim.tv_sec, now.tv_sec) << "not written within a second";
+        *withinASecond = Status(HivePath()).st_mtim.tv_sec == now.tv_sec;
 
-    // Read once more, and then only compared while its second lasts.
-    const std::uint64_t parses = posix_registry::ParseCount();
-    for (int index = 0; index < 40; ++index) {
-        Key key;
-        ASSERT_EQ(Open(name(index).c_str(), kKeyRead, &key), kRegistrySuccess) << name(index);
-        const int stored = index == 0 ? 99 : index == 5 ? 30 : index == 30 ? 5 : index;
-        EXPECT_EQ(QueryBytes(key.handle, "n").bytes, DwordBytes(stored)) << name(index);
+        // Read once more, and then only compared while its second lasts.
+        const std::uint64_t parses = posix_registry::ParseCount();
+        for (int index = 0; index < 40; ++index) {
+            Key key;
+            ASSERT_EQ(Open(name(index).c_str(), kKeyRead, &key), kRegistrySuccess)
+                << name(index);
+            const int stored = index == 0 ? 99 : index == 5 ? 30 : index == 30 ? 5 : index;
+            EXPECT_EQ(QueryBytes(key.handle, "n").bytes, DwordBytes(stored)) << name(index);
+        }
+        EXPECT_EQ(Subkeys(keys.c_str()), 40u);
+        EXPECT_EQ(posix_registry::ParseCount(), parses + 1);
+    };
+    bool withinASecond = false;
+    for (int attempt = 0; attempt < 3 && !withinASecond; ++attempt) {
+        writeTwice("Software\\Try" + std::to_string(attempt), &withinASecond);
+        if (HasFatalFailure()) return;
     }
-    EXPECT_EQ(Subkeys("Software"), 40u);
-    EXPECT_EQ(posix_registry::ParseCount(), parses + 1);
+    EXPECT_TRUE(withinASecond) << "no try wrote twice within one second";
 }
 
 INSTANTIATE_TEST_SUITE_P(LastWrite, HiveStoreWithinATick,
