@@ -34,6 +34,13 @@ for source in tests/fuzz/*_fuzzer.cpp; do
       -artifact_prefix="$findings/" "$work" "tests/fuzz/corpus/$target" \
       >"build/fuzz/$target.log" 2>&1; then
     echo "run-fuzzers: $target found a fault; input in $findings, report in build/fuzz/$target.log" >&2
+    # The report's end and the input itself, for a run whose files are not kept (CI).
+    grep -v '^webbook-autorun: ' "build/fuzz/$target.log" | tail -n 40 | sed "s/^/  | /" >&2 || true
+    for input in "$findings"/*; do
+      [ -f "$input" ] && [ "$(stat -c %s "$input")" -le 65536 ] || continue
+      echo "  input $(basename "$input") in base64 (base64 -d > input):" >&2
+      base64 -w 100 "$input" | sed "s/^/    /" >&2
+    done
     status=1
   fi
   grep -E '^stat::number_of_executed_units' "build/fuzz/$target.log" | sed "s/^/  /" >&2 || true
