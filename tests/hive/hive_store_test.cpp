@@ -796,6 +796,7 @@ class HiveStoreWithinATick : public HiveStore, public testing::WithParamInterfac
 TEST_P(HiveStoreWithinATick, SeesAWriteInPlace) {
     FailingSystemCalls calls;
     calls.KeepTimesInWholeSeconds();
+    calls.SyncAtOnce();
     // Keys of their own for each try, since a slow machine may let a second pass between
     // the two writes; what the store answers must hold either way.
     const auto writeTwice = [&](const std::string& keys, bool* withinASecond) {

@@ -8,10 +8,12 @@
 // the new file is whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -76,6 +78,13 @@ public:
                                   platform::kKeyAllAccess, key_.out());
         const std::string other = File() + ".other";
         WriteTextFile(other, kHiveText);
+        // Written a minute ago, as far as its times tell, so the store need not compare its
+        // bytes at each look: every try of the walk then makes the same calls.
+        timespec minuteAgo{};
+        clock_gettime(CLOCK_REALTIME, &minuteAgo);
+        minuteAgo.tv_sec -= 60;
+        const timespec times[2] = {minuteAgo, minuteAgo};
+        EXPECT_EQ(utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
         if (stamped) {
             platform::posix_files::FileDescriptor file;
             EXPECT_EQ(platform::posix_files::OpenFile(other, O_RDONLY | O_CLOEXEC, 0, &file), 0);

@@ -26,6 +26,7 @@ struct State {
     std::map<SystemCall, Fault> faults;
     std::map<std::pair<SystemCall, std::size_t>, std::function<void()>> actions;
     bool wholeSeconds = false;
+    bool syncAtOnce = false;
 };
 
 std::optional<State> state;
@@ -63,7 +64,8 @@ ssize_t WriteFile(int descriptor, const void* bytes, std::size_t size) {
     return Failing(SystemCall::kWrite) ? -1 : RealSystemCalls().writeFile(descriptor, bytes, size);
 }
 int SyncFile(int descriptor) {
-    return Failing(SystemCall::kSync) ? -1 : RealSystemCalls().syncFile(descriptor);
+    if (Failing(SystemCall::kSync)) return -1;
+    return state->syncAtOnce ? 0 : RealSystemCalls().syncFile(descriptor);
 }
 int RenameFile(const char* from, const char* to) {
     return Failing(SystemCall::kRename) ? -1 : RealSystemCalls().renameFile(from, to);
@@ -129,8 +131,10 @@ FailingSystemCalls::~FailingSystemCalls() {
 
 void FailingSystemCalls::Reset() {
     const bool wholeSeconds = state->wholeSeconds;
+    const bool syncAtOnce = state->syncAtOnce;
     *state = State();
     state->wholeSeconds = wholeSeconds;
+    state->syncAtOnce = syncAtOnce;
 }
 
 void FailingSystemCalls::Fail(SystemCall call, std::size_t nth, int error, bool fromThenOn) {
@@ -142,5 +146,7 @@ void FailingSystemCalls::Before(SystemCall call, std::size_t nth, std::function<
 }
 
 void FailingSystemCalls::KeepTimesInWholeSeconds() { state->wholeSeconds = true; }
+
+void FailingSystemCalls::SyncAtOnce() { state->syncAtOnce = true; }
 
 const std::vector<SystemCall>& FailingSystemCalls::calls() const { return state->calls; }

@@ -21,7 +21,7 @@ public:
     FailingSystemCalls& operator=(const FailingSystemCalls&) = delete;
 
     // Forgets the calls made, the faults and the actions: counting starts again. The times
-    // kept stay as they were chosen.
+    // kept and the flushes stay as they were chosen.
     void Reset();
 
     // Makes the nth call of that kind (1 for the first after a reset) fail with error,
@@ -36,6 +36,10 @@ public:
     // seconds, as a file system that keeps no finer times does, so that a test can write a
     // file twice within one tick of its clock. Looks are answered, never counted or failed.
     void KeepTimesInWholeSeconds();
+
+    // Answers every fsync at once, flushing nothing, so that a busy disk cannot hold up a
+    // test that must write twice within one tick of the clock.
+    void SyncAtOnce();
 
     // The calls made since the last reset, in order.
     const std::vector<SystemCall>& calls() const;
