@@ -2,12 +2,15 @@
 // never crashes, and reads with small buffers keep the private-profile counts: never more
 // than the buffer holds, always NUL-terminated. A write into the file, made in memory,
 // always succeeds and reads back.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/posix/profile/ini_document.h"
@@ -64,6 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fwrite(data, 1, size, file);
         std::fclose(file);
     }
+    // Dated a minute back, as a file written before the run is, so that its parse is kept
+    // for all the reads below rather than made again at each.
+    timespec minuteAgo{};
+    clock_gettime(CLOCK_REALTIME, &minuteAgo);
+    minuteAgo.tv_sec -= 60;
+    const timespec times[2] = {minuteAgo, minuteAgo};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
     ReadParametersFile(path.c_str(), Accept);
     ReadWithSmallBuffers(nullptr, nullptr, path);
     ReadWithSmallBuffers("parameters", nullptr, path);
