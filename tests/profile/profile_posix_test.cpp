@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <ostream>
 #include <set>
@@ -101,6 +103,29 @@ INSTANTIATE_TEST_SUITE_P(
                     ChangeCase{"size_only", "[s]\r\nk=longer\r\n", false, 0, "longer"},
                     ChangeCase{"inode_only", "[s]\r\nk=new\r\n", true, 0, "new"}),
     [](const testing::TestParamInfo<ChangeCase>& param) { return std::string(param.param.name); });
+
+// Where times are kept in whole seconds, a write in place within the second of the last
+// one keeps all four; the parse of a file so fresh is never kept.
+TEST(ProfileParseReuse, NotForAFileWrittenWithinTheClocksTick) {
+    FailingSystemCalls calls;
+    calls.KeepTimesInWholeSeconds();
+    TemporaryFolder folder;
+    bool withinASecond = false;
+    for (int attempt = 0; attempt < 3 && !withinASecond; ++attempt) {
+        const std::string path = folder.File("p" + std::to_string(attempt) + ".ini");
+        // Both writes early in one second, past the lag of the coarse clock that files read.
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(1000000000 - now.tv_nsec + 20000000));
+        clock_gettime(CLOCK_REALTIME, &now);
+        WriteTextFile(path, "[s]\r\nk=old\r\n");
+        EXPECT_EQ(ReadValue(path), "old");
+        WriteTextFile(path, "[s]\r\nk=new\r\n");  // same inode, same size
+        withinASecond = Status(path).st_mtim.tv_sec == now.tv_sec;
+        EXPECT_EQ(ReadValue(path), "new");
+    }
+    EXPECT_TRUE(withinASecond) << "no try wrote twice within one second";
+}
 
 TEST(ProfileParseReuse, EachOfManyFilesKeepsItsOwnParse) {
     TemporaryFolder folder;

@@ -241,9 +241,9 @@ int DigestFile(const std::string& path, std::uint64_t* digest, FileIdentity* ide
     struct stat after;
     error = StatusOf(file.get(), &after);
     if (error != 0) return error;
-    if (FileIdentity::Of(before) != FileIdentity::Of(after)) return EAGAIN;
-    *digest = running.Value();
     *identity = FileIdentity::Of(after);
+    if (FileIdentity::Of(before) != *identity) return EAGAIN;
+    *digest = running.Value();
     return 0;
 }
 

@@ -73,13 +73,18 @@ void ReportUnreadable(CachedHive& entry, const std::string& error) {
            "is not a registry file this program can read (" + error + "); it is left as it is");
 }
 
-void ReadFile(CachedHive& entry, posix_files::WholeFile& read) {
+// Starts a new reading of the hive from the file, open as file.
+void TakeFile(CachedHive& entry, posix_files::FileDescriptor file, const FileIdentity& identity) {
     entry.Invalidate();
-    entry.pinned = std::move(read.file);
-    entry.identity = read.identity;
+    entry.pinned = std::move(file);
+    entry.identity = identity;
     entry.fileExists = true;
     entry.current = true;
     ++parseCount;
+}
+
+void ReadFile(CachedHive& entry, posix_files::WholeFile& read) {
+    TakeFile(entry, std::move(read.file), read.identity);
     auto text = std::make_unique<hive::HiveText>(entry.rootName);
     // Read within the tick of its last change: only its bytes will tell if it changes.
     if (!read.identity.settled) entry.digest = posix_files::DigestOf(read.bytes);
@@ -110,12 +115,7 @@ RegistryStatus OpenFile(CachedHive& entry) {
     if (error == ENOENT) return LoadHive(entry);
     if (error != 0) return Failure(entry, "cannot be read", error);
     if (!posix_files::StampStands(file.get(), kKeyOrderStamp, identity)) return ReadWhole(entry);
-    entry.Invalidate();
-    entry.pinned = std::move(file);
-    entry.identity = identity;
-    entry.fileExists = true;
-    entry.current = true;
-    ++parseCount;
+    TakeFile(entry, std::move(file), identity);
     const int descriptor = entry.pinned.get();
     auto text = std::make_unique<hive::HiveText>(entry.rootName);
     std::string textError;

@@ -43,7 +43,8 @@ struct CachedHive {
 CachedHive& CachedHiveAt(const std::string& path, const char* rootName);
 
 // Brings entry up to the file on disk: a stat when the file is unchanged (and a digest of
-// its bytes while its last change is within the clock's tick), a new reading when not. A missing file is an empty hive; one that does not read is kRegistryCorrupt.
+// its bytes while its last change is within the clock's tick), a new reading when not. A
+// missing file is an empty hive; one that does not read is kRegistryCorrupt.
 RegistryStatus LoadHive(CachedHive& entry);
 
 // The answer of a hive whose text, read further, turned out to be no hive (error says

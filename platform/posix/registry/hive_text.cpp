@@ -49,13 +49,17 @@ bool InStoreLayout(std::string_view text, std::string_view rootName) {
 HiveText::HiveText(std::string rootName)
     : rootName_(std::move(rootName)), text_(kRegedit4Head), allRead_(true) {}
 
-bool HiveText::Read(std::string bytes, std::string* error) {
+void HiveText::StartReading() {
     notRead_ = false;
+    pageFault_ = false;
     loaded_.clear();
     keptAside_ = false;
     asideLines_.clear();
+}
+
+bool HiveText::Read(std::string bytes, std::string* error) {
+    StartReading();
     pages_.reset();
-    pageFault_ = false;
     text_ = std::move(bytes);
     if (InStoreLayout(text_, rootName_)) {
         allRead_ = false;
@@ -66,13 +70,9 @@ bool HiveText::Read(std::string bytes, std::string* error) {
 
 bool HiveText::ReadPages(std::size_t size, PagedBytes::Reader reader, std::string* error,
                          std::size_t blockSize) {
-    notRead_ = false;
-    loaded_.clear();
-    keptAside_ = false;
-    asideLines_.clear();
+    StartReading();
     text_ = std::string();
     allRead_ = false;
-    pageFault_ = false;
     pages_ = std::make_unique<PagedBytes>(size, std::move(reader), blockSize);
     // What the search relies on beyond the order: the head, a key line first, a last LF.
     const std::string_view head = pages_->View(0, kFirstKeyLine + 1);

@@ -110,6 +110,8 @@ private:
     template <typename Visit>
     bool ScanKeyLines(std::size_t at, Visit visit);
     Answer LoadKey(const std::vector<std::string>& levels, Key** key, std::string* error);
+    // Forgets what the last reading found, before a new one.
+    void StartReading();
     // Holds the text read in pages in memory; false when it cannot be read.
     bool LeavePages(std::string* error);
     // The answer of a text that turned out not to read.
