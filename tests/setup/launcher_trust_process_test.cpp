@@ -71,7 +71,7 @@ std::string RunSetup(const InstallationFolders& folders, std::vector<std::string
     std::vector<std::string> all = folders.Variables(kDesktopShortcut);
     all.insert(all.end(), variables.begin(), variables.end());
     std::vector<std::string> command = {ProgramPath()};
-    if (inSession) command.insert(command.begin(), {"dbus-run-session", "--"});
+    if (inSession) command.insert(command.begin(), {"/usr/bin/env", "dbus-run-session", "--"});
     const std::string errors = folders.root.File("errors.txt");
     std::string said;
     const pid_t run =
