@@ -29,7 +29,8 @@ TEST(Sha256, MatchesTheReferenceDigests) {
         // Bytes above 0x7F, which a signed char would spoil.
         {std::string("\x00\xff\x80", 3),
          "f742b965f156c10374bc23aea96e3a8aff8facd6fc079defeaa30219ad86f211"},
-        {std::string(1000, 'a'), "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3"},
+        {std::string(1000, 'a'),
+         "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3"},
     };
     for (const Digest& digest : digests) {
         EXPECT_EQ(platform::posix_shell::Sha256Hex(digest.bytes), digest.hex)

@@ -28,7 +28,7 @@ struct DeviceNameCase {
     const char* readerScriptName;
     const char* markerName;
     const char* script;
-    std::vector<std::string> installed;  // besides the book's start file
+    std::vector<std::string> installed;     // besides the book's start file
     std::vector<std::string> onTheDesktop;  // the desktop shortcuts' names
 };
 

@@ -124,7 +124,8 @@ TEST_P(InstallFolderNameRun, EveryStepIsDoneInTheFolderItself) {
     const std::string openTarget =
         ShortcutTarget(folder / (std::string(kOpenShortcutName) + ".lnk"));
     EXPECT_TRUE(TargetIs(openTarget, folder / kTargetName)) << openTarget;
-    EXPECT_EQ(desktop_.Shortcuts(), std::vector<std::string>{DesktopShortcutFile(kDesktopShortcutName)});
+    EXPECT_EQ(desktop_.Shortcuts(),
+              std::vector<std::string>{DesktopShortcutFile(kDesktopShortcutName)});
     const std::string desktopTarget =
         DesktopShortcutTarget(fs::u8path(desktop_.Shortcut(kDesktopShortcutName)));
     EXPECT_TRUE(TargetIs(desktopTarget, folder / kTargetName)) << desktopTarget;

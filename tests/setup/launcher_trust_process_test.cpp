@@ -74,8 +74,7 @@ std::string RunSetup(const InstallationFolders& folders, std::vector<std::string
     if (inSession) command.insert(command.begin(), {"/usr/bin/env", "dbus-run-session", "--"});
     const std::string errors = folders.root.File("errors.txt");
     std::string said;
-    const pid_t run =
-        StartCommandProcess(command, SetupRunArguments(folders.install), all, errors);
+    const pid_t run = StartCommandProcess(command, SetupRunArguments(folders.install), all, errors);
     EXPECT_EQ(WaitForProgramProcessWithin(run, std::chrono::seconds(60), &said), 1) << said;
     return ReadTextFile(errors) + said;
 }
@@ -108,7 +107,8 @@ TEST(LauncherTrust, EachLauncherTheRunWroteCarriesTheThreeMarksForItsBytes) {
         EXPECT_EQ(metadata.count(kTrusted) ? metadata.at(kTrusted) : "", "true") << launcher;
         EXPECT_EQ(metadata.count(kCajaTrusted) ? metadata.at(kCajaTrusted) : "", "true")
             << launcher;
-        const std::string checksum = metadata.count(kXfceChecksum) ? metadata.at(kXfceChecksum) : "";
+        const std::string checksum =
+            metadata.count(kXfceChecksum) ? metadata.at(kXfceChecksum) : "";
         EXPECT_EQ(checksum, Sha256Sum(launcher.string())) << launcher;
         EXPECT_EQ(checksum.size(), 64u) << launcher;
     }
@@ -171,8 +171,8 @@ TEST(LauncherTrust, WithoutASessionNothingIsStartedAndAStoreThatHangsIsGivenUpOn
         {"no session bus", false, false, "exec sleep 30", 0, std::chrono::seconds(3), ""},
         {"the user's bus socket", false, true, "exit 0", 6, std::chrono::seconds(3), ""},
         {"a bus without a store", true, false, "exit 1", 1, std::chrono::seconds(3), ""},
-        {"a store that does not answer", true, false, "exec sleep 30", 1,
-         std::chrono::seconds(9), "is not marked trusted: gio did not end within"},
+        {"a store that does not answer", true, false, "exec sleep 30", 1, std::chrono::seconds(9),
+         "is not marked trusted: gio did not end within"},
     };
     for (const Case& test : cases) {
         InstallationFolders folders;

@@ -107,10 +107,11 @@ TEST(LinuxDesktop, TheLauncherTakesTheFirstNameNeitherKindHas) {
             WriteTextFile((folders.desktop / name).string(), "theirs: " + name);
         }
         std::string said;
-        ASSERT_EQ(RunProgramProcess(SetupRunArguments(folders.install),
-                                    folders.Variables("text 1005 \"livre Web\"; click 1007; click 1"),
-                                    folders.root.File("errors.txt"), &said),
-                  1);
+        ASSERT_EQ(
+            RunProgramProcess(SetupRunArguments(folders.install),
+                              folders.Variables("text 1005 \"livre Web\"; click 1007; click 1"),
+                              folders.root.File("errors.txt"), &said),
+            1);
 
         std::vector<std::string> expected = test.present;
         expected.push_back(test.made);

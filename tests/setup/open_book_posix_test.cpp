@@ -141,8 +141,9 @@ TEST_F(PosixOpening, ARelativePathBeginningWithADashReachesTheOpenerAsAPath) {
 TEST_F(PosixOpening, TheOpenerWritesNothingOnTheProgramsOutput) {
     const std::string opener = folder_.File("talking_opener");
     const std::string record = opener + ".record";
-    WriteTextFile(opener, "#!/bin/sh\necho 'opener on stdout'\necho 'opener on stderr' >&2\n"
-                          ": > \"$0.record\"\n");
+    WriteTextFile(opener,
+                  "#!/bin/sh\necho 'opener on stdout'\necho 'opener on stderr' >&2\n"
+                  ": > \"$0.record\"\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     SetTestVariable("WEBBOOK_OPEN_COMMAND", opener);
 

@@ -45,7 +45,8 @@ protected:
     static void ExpectLink(const std::string& path, const std::string& target,
                            const std::string& icon) {
         const bool linkFile = path.size() > 4 && path.compare(path.size() - 4, 4, ".lnk") == 0;
-        const LinkReading reading = linkFile ? ReadLinkWithLnkinfo(path) : ReadDesktopShortcut(path);
+        const LinkReading reading =
+            linkFile ? ReadLinkWithLnkinfo(path) : ReadDesktopShortcut(path);
         EXPECT_EQ(reading.localPath, AnsiToUtf8(target)) << reading.output;
         EXPECT_EQ(reading.iconLocation, AnsiToUtf8(icon)) << reading.output;
         if (linkFile) {

@@ -111,8 +111,9 @@ bool InDesktopFolder(const std::string& path) {
     std::string reason;
     if (!FindDesktopFolder(&desktop, &reason, true)) return false;
     const std::size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
     struct stat desktopStatus;
     struct stat folderStatus;
     return posix_files::StatusAt(desktop, &desktopStatus) == 0 &&

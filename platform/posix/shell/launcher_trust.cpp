@@ -41,7 +41,8 @@ bool SessionBusRuns() {
            S_ISSOCK(status.st_mode);
 }
 
-// True while the path leads to the file identified, holding these bytes.
+// True when the path leads to a regular file holding these bytes, whose identity is then
+// given.
 bool HoldsBytes(const std::string& path, const std::string& bytes,
                 posix_files::FileIdentity* identity) {
     posix_files::WholeFile file;
@@ -83,9 +84,10 @@ void MarkLauncherTrusted(const std::string& path, const std::string& bytes) {
     posix_files::FileIdentity written;
     if (!HoldsBytes(fullPath, bytes, &written)) return;
 
-    const std::vector<Mark> marks = {{"metadata::trusted", "true"},
-                                     {"metadata::caja-trusted-launcher", "true"},
-                                     {"metadata::xfce-exe-checksum", posix_shell::Sha256Hex(bytes)}};
+    const std::vector<Mark> marks = {
+        {"metadata::trusted", "true"},
+        {"metadata::caja-trusted-launcher", "true"},
+        {"metadata::xfce-exe-checksum", posix_shell::Sha256Hex(bytes)}};
     const auto deadline = std::chrono::steady_clock::now() + kMarkingBound;
     bool marked = false;
     for (const Mark& mark : marks) {

@@ -76,9 +76,9 @@ std::string MissingMetadataStore() {
 std::map<std::string, std::string> GioMetadata(const std::string& path,
                                                const std::string& dataFolder) {
     int status = 0;
-    std::istringstream lines(CommandOutput(
-        {"dbus-run-session", "--", "gio", "info", "-a", "metadata::*", path}, "dbus-bin gvfs",
-        &status, {"XDG_DATA_HOME=" + dataFolder}));
+    std::istringstream lines(
+        CommandOutput({"dbus-run-session", "--", "gio", "info", "-a", "metadata::*", path},
+                      "dbus-bin gvfs", &status, {"XDG_DATA_HOME=" + dataFolder}));
     std::map<std::string, std::string> metadata;
     std::string line;
     while (std::getline(lines, line)) {

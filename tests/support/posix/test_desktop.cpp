@@ -30,8 +30,11 @@ std::string IconOf(const std::string& launcher) {
                 continue;
             }
             const char escaped = line[++index];
-            icon += escaped == 's' ? ' ' : escaped == 'n' ? '\n' : escaped == 't' ? '\t'
-                  : escaped == 'r' ? '\r' : escaped;
+            icon += escaped == 's'   ? ' '
+                    : escaped == 'n' ? '\n'
+                    : escaped == 't' ? '\t'
+                    : escaped == 'r' ? '\r'
+                                     : escaped;
         }
         return icon;
     }
