@@ -42,6 +42,12 @@ else
   export XDG_DATA_HOME="$demo/data"
   export WEBBOOK_OPEN_COMMAND="$PWD/scripts/demo-open.sh"
   export WEBBOOK_DEMO_OPENED="$demo/opened.txt"
+  # A session bus of the demo's own, so that the launchers' trust marks go to the demo's
+  # data folder rather than to the user's metadata store.
+  if [ -z "${WEBBOOK_SAMPLE_SESSION:-}" ] && command -v dbus-run-session >/dev/null; then
+    export WEBBOOK_SAMPLE_SESSION=1
+    exec dbus-run-session -- "$PWD/scripts/run-sample.sh" "$@" 2> >(grep -v '^dbus-daemon' >&2)
+  fi
   mkdir -p "$WEBBOOK_DESKTOP_DIR"
   rm -f "$WEBBOOK_DEMO_OPENED"
 fi
@@ -109,7 +115,20 @@ desktop="${WEBBOOK_DESKTOP_DIR:-}"
 if [ -z "$desktop" ]; then
   desktop=$(xdg-user-dir DESKTOP 2>/dev/null || echo "$HOME/Desktop")
 fi
-for shortcut in "$install"/*.lnk "$desktop"/*.lnk; do
+# A launcher as a desktop sees it: its text, and the marks that let file managers run it,
+# where a session's metadata store keeps them.
+show_launcher() {
+  echo "-- Linux launcher $1 ($(stat -c %A "$1")):"
+  cat "$1"
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$1" && echo "   desktop-file-validate: no error"
+  fi
+  if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v gio >/dev/null; then
+    gio info -a 'metadata::*' "$1" 2>/dev/null | sed -n 's/^  metadata::/   marked metadata::/p'
+  fi
+}
+# The install folder: each shortcut for Windows, with its Linux launcher beside it.
+for shortcut in "$install"/*.lnk; do
   [ -e "$shortcut" ] || continue
   echo "-- shortcut $shortcut"
   if command -v lnkinfo >/dev/null; then
@@ -118,12 +137,11 @@ for shortcut in "$install"/*.lnk "$desktop"/*.lnk; do
     echo "   (install liblnk-utils to read it back with lnkinfo)"
   fi
   launcher="${shortcut%.lnk}.desktop"
-  [ -e "$launcher" ] || continue
-  echo "-- its Linux launcher, $launcher ($(stat -c %A "$launcher")):"
-  cat "$launcher"
-  if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$launcher" && echo "   desktop-file-validate: no error"
-  fi
+  [ -e "$launcher" ] && show_launcher "$launcher"
+done
+# The desktop: the launchers alone, one icon a shortcut.
+for launcher in "$desktop"/*.desktop; do
+  [ -e "$launcher" ] && show_launcher "$launcher"
 done
 data="${XDG_DATA_HOME:-$HOME/.local/share}"
 echo "-- the book file type for Linux desktops, $data/mime/packages/webbook-autorun-x-7xefile.xml:"

@@ -322,8 +322,8 @@ TEST_F(BadInput, AMissingDesktopGetsNoShortcutAndTheBookOpensAllTheSame) {
     EXPECT_NE(errors_.find("desktop folder"), std::string::npos) << errors_;
 }
 
-// A launcher left without its shortcut takes the name as a shortcut would: the pair moves
-// on to the next number, and the launcher is left as it was.
+// A launcher left without its shortcut takes the name as a shortcut would: the pair (on the
+// desktop the launcher alone) moves on to the next number, and the launcher is left as it was.
 TEST_F(BadInput, ALauncherWithoutItsShortcutTakesItsName) {
     WriteBytes(install_ / "Lancer le livre Web.desktop", "pris");
     WriteBytes(desktop_ / "livre Web.desktop", "pris");
@@ -331,7 +331,8 @@ TEST_F(BadInput, ALauncherWithoutItsShortcutTakesItsName) {
     for (const fs::path& shortcut : {install_ / "Lancer le livre Web", desktop_ / "livre Web"}) {
         EXPECT_FALSE(fs::exists(shortcut.string() + ".lnk")) << errors_;
         EXPECT_EQ(ReadBytes(shortcut.string() + ".desktop"), "pris");
-        EXPECT_TRUE(fs::exists(shortcut.string() + " (0).lnk")) << errors_;
+        EXPECT_EQ(fs::exists(shortcut.string() + " (0).lnk"), shortcut.parent_path() == install_)
+            << errors_;
         EXPECT_TRUE(fs::exists(shortcut.string() + " (0).desktop")) << errors_;
     }
 }
@@ -345,7 +346,7 @@ TEST_F(BadInput, CrowdedFoldersTakeTheNextFreeNumber) {
     }
     EXPECT_EQ(Run(Setup(), "click 1"), 1);
     EXPECT_TRUE(fs::exists(install_ / "Lancer le livre Web (1000).lnk"));
-    EXPECT_TRUE(fs::exists(desktop_ / "livre Web (1000).lnk"));
+    EXPECT_TRUE(fs::exists(desktop_ / "livre Web (1000).desktop"));
     EXPECT_EQ(ReadBytes(install_ / "Lancer le livre Web (999).lnk"), "pris");
 }
 

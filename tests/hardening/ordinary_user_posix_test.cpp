@@ -104,10 +104,12 @@ protected:
     fs::path RunReport() const { return folders_.root.path() / "rapport.ini"; }
     fs::path UserHive() const { return folders_.registry / "HKEY_CURRENT_USER.reg"; }
 
+    // Shortcut files and launchers, which on the desktop stand for them.
     std::vector<fs::path> Shortcuts(const fs::path& folder) const {
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(folder)) {
-            if (entry.path().extension() == ".lnk") found.push_back(entry.path());
+            const fs::path extension = entry.path().extension();
+            if (extension == ".lnk" || extension == ".desktop") found.push_back(entry.path());
         }
         return found;
     }

@@ -105,8 +105,12 @@ protected:
         return script;
     }
 
+    // A shortcut to the book with its icon, as the desktop reads it (on Linux the desktop's
+    // is the launcher alone).
     void ExpectLinkToTheBook(const std::string& path) const {
-        const LinkReading reading = ReadLinkWithLnkinfo(path);
+        const LinkReading reading = path.rfind(".lnk") == path.size() - 4
+                                        ? ReadLinkWithLnkinfo(path)
+                                        : ReadDesktopShortcut(path);
         EXPECT_EQ(reading.localPath, install_.File(kTargetName)) << path << "\n" << reading.output;
         EXPECT_EQ(reading.iconLocation, install_.File("livre.ico")) << path << "\n"
                                                                     << reading.output;
@@ -175,8 +179,8 @@ TEST_P(BookStory, ConsentThenSetupLeaveEverythingTheBookNeeds) {
     EXPECT_TRUE(std::filesystem::exists(install_.File(again)));
     ExpectLinkToTheBook(install_.File(again));
     EXPECT_EQ(desktop_.Shortcuts(),
-              (std::vector<std::string>{std::string(kDesktopShortcut) + " (0).lnk",
-                                        std::string(kDesktopShortcut) + ".lnk"}));
+              (std::vector<std::string>{DesktopShortcutFile(std::string(kDesktopShortcut) + " (0)"),
+                                        DesktopShortcutFile(kDesktopShortcut)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, BookStory,

@@ -101,6 +101,9 @@ TEST_F(BookFileTypeOnTheDesktop, ABookFileIsKnownByItsTypeAndItsFrenchDescriptio
 
     EXPECT_EQ(FileTypeByXdgMime(marker_, DataFolder()), "application/x-7xefile");
     EXPECT_EQ(FrenchTypeDescription(marker_, DataFolder()), "Livre Web");
+    // Where the icon theme has no icon of the type's own, a document's, not a blank file's.
+    EXPECT_NE(FileIconsByGio(marker_, DataFolder()).find("x-office-document"), std::string::npos)
+        << FileIconsByGio(marker_, DataFolder());
     EXPECT_TRUE(KeyExists(registry_layout::kBookFileExtensionKeyPath, platform::ClassesRoot()));
 }
 

@@ -28,8 +28,8 @@ struct DeviceNameCase {
     const char* readerScriptName;
     const char* markerName;
     const char* script;
-    std::vector<std::string> installed;  // besides the book's start file
-    std::vector<std::string> onTheDesktop;
+    std::vector<std::string> installed;     // besides the book's start file
+    std::vector<std::string> onTheDesktop;  // the desktop shortcuts' names
 };
 
 TEST(SetupRunWithDeviceNames, GivesUpThatStepAtOnceAndDoesTheOthers) {
@@ -40,14 +40,14 @@ TEST(SetupRunWithDeviceNames, GivesUpThatStepAtOnceAndDoesTheOthers) {
          "import.7xe",
          "click 1",
          {"import.7xe", "lecteur.js"},
-         {"Mon livre.lnk"}},
+         {"Mon livre"}},
         {"open shortcut aux.livre",
          "aux.livre",
          "lecteur.js",
          "import.7xe",
          "click 1",
          {"import.7xe", "lecteur.js"},
-         {"Mon livre.lnk"}},
+         {"Mon livre"}},
         {"desktop name aux.livre typed",
          "Ouvrir",
          "lecteur.js",
@@ -68,7 +68,7 @@ TEST(SetupRunWithDeviceNames, GivesUpThatStepAtOnceAndDoesTheOthers) {
          "aux.livre",
          "click 1",
          {"Ouvrir.lnk"},
-         {"Mon livre.lnk"}},
+         {"Mon livre"}},
     };
     for (const DeviceNameCase& row : cases) {
         SCOPED_TRACE(row.label);
@@ -92,7 +92,11 @@ TEST(SetupRunWithDeviceNames, GivesUpThatStepAtOnceAndDoesTheOthers) {
         std::vector<std::string> installed = row.installed;
         installed.push_back(kTargetName);
         EXPECT_EQ(FileNames(install.path()), WithLaunchers(installed));
-        EXPECT_EQ(desktop.Shortcuts(), row.onTheDesktop);
+        std::vector<std::string> onTheDesktop;
+        for (const std::string& name : row.onTheDesktop) {
+            onTheDesktop.push_back(DesktopShortcutFile(name));
+        }
+        EXPECT_EQ(desktop.Shortcuts(), onTheDesktop);
         const std::optional<RecordingOpener::Record> opened = opener.WaitForRecord();
         ASSERT_TRUE(opened.has_value());
         EXPECT_EQ(opened->argument, install.File(kTargetName));

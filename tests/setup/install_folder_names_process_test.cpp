@@ -125,9 +125,9 @@ TEST_P(InstallFolderNameRun, EveryStepIsDoneInTheFolderItself) {
         ShortcutTarget(folder / (std::string(kOpenShortcutName) + ".lnk"));
     EXPECT_TRUE(TargetIs(openTarget, folder / kTargetName)) << openTarget;
     EXPECT_EQ(desktop_.Shortcuts(),
-              std::vector<std::string>{std::string(kDesktopShortcutName) + ".lnk"});
+              std::vector<std::string>{DesktopShortcutFile(kDesktopShortcutName)});
     const std::string desktopTarget =
-        ShortcutTarget(fs::u8path(desktop_.Shortcut(kDesktopShortcutName)));
+        DesktopShortcutTarget(fs::u8path(desktop_.Shortcut(kDesktopShortcutName)));
     EXPECT_TRUE(TargetIs(desktopTarget, folder / kTargetName)) << desktopTarget;
 }
 
@@ -184,9 +184,9 @@ TEST(DesktopBeyondTheCodePage, GetsTheDesktopShortcut) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors, "");
 
-    const std::string shortcut = std::string(kDesktopShortcutName) + ".lnk";
-    EXPECT_EQ(FilesBelow(profile.path()), WithLaunchers({desktopName + "/" + shortcut}));
-    const std::string target = ShortcutTarget(desktop / shortcut);
+    const std::string shortcut = DesktopShortcutFile(kDesktopShortcutName);
+    EXPECT_EQ(FilesBelow(profile.path()), std::vector<std::string>{desktopName + "/" + shortcut});
+    const std::string target = DesktopShortcutTarget(desktop / shortcut);
     EXPECT_TRUE(TargetIs(target, install.path() / kTargetName)) << target;
 }
 

@@ -1,6 +1,7 @@
-// What a Linux reader finds after installing a book twice with the real program: beside each
-// shortcut a launcher that desktop-file-validate accepts and that gio launch opens the book
-// with, numbered as its shortcut; and a book file type that xdg-mime knows.
+// What a Linux reader finds after installing a book twice with the real program: on the
+// desktop launchers alone, one icon a shortcut; in the install folder each shortcut with its
+// launcher beside it, numbered alike; every launcher accepted by desktop-file-validate and
+// opening the book through gio launch; and a book file type that xdg-mime knows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,10 @@ constexpr char kNameTheDesktopShortcut[] =
 
 std::vector<std::string> Pairs(const std::string& name) {
     return {name + " (0).desktop", name + " (0).lnk", name + ".desktop", name + ".lnk"};
+}
+
+std::vector<std::string> Launchers(const std::string& name) {
+    return {name + " (0).desktop", name + ".desktop"};
 }
 
 TEST(LinuxDesktop, TwoInstallsLeaveLaunchersThatOpenTheBookAndATypeTheDesktopKnows) {
@@ -60,7 +65,7 @@ TEST(LinuxDesktop, TwoInstallsLeaveLaunchersThatOpenTheBookAndATypeTheDesktopKno
     expectedInstall.push_back("import.7xe");
     std::sort(expectedInstall.begin(), expectedInstall.end());
     EXPECT_EQ(FileNames(install), expectedInstall);
-    EXPECT_EQ(FileNames(folders.desktop), Pairs(kDesktopShortcutName));
+    EXPECT_EQ(FileNames(folders.desktop), Launchers(kDesktopShortcutName));
 
     const std::vector<std::filesystem::path> launchers = {
         install / (std::string(kOpenShortcutName) + ".desktop"),
@@ -77,6 +82,46 @@ TEST(LinuxDesktop, TwoInstallsLeaveLaunchersThatOpenTheBookAndATypeTheDesktopKno
 
     EXPECT_EQ(FileTypeByXdgMime((install / "import.7xe").string(), folders.data.string()),
               "application/x-7xefile");
+}
+
+// On the desktop a name is taken by a launcher or a shortcut file of that name alike, and
+// neither is ever replaced: what was there stays, and the new launcher takes the first
+// free name.
+TEST(LinuxDesktop, TheLauncherTakesTheFirstNameNeitherKindHas) {
+    struct Case {
+        std::vector<std::string> present;
+        std::string made;
+    };
+    const Case cases[] = {
+        {{}, "livre Web.desktop"},
+        {{"livre Web.lnk"}, "livre Web (0).desktop"},
+        {{"livre Web.desktop"}, "livre Web (0).desktop"},
+        {{"livre Web.lnk", "livre Web (0).desktop"}, "livre Web (1).desktop"},
+        {{"livre Web.desktop", "livre Web (0).lnk", "livre Web (1).desktop"},
+         "livre Web (2).desktop"},
+        {{"livre Web (0).lnk"}, "livre Web.desktop"},
+    };
+    for (const Case& test : cases) {
+        InstallationFolders folders;
+        for (const std::string& name : test.present) {
+            WriteTextFile((folders.desktop / name).string(), "theirs: " + name);
+        }
+        std::string said;
+        ASSERT_EQ(
+            RunProgramProcess(SetupRunArguments(folders.install),
+                              folders.Variables("text 1005 \"livre Web\"; click 1007; click 1"),
+                              folders.root.File("errors.txt"), &said),
+            1);
+
+        std::vector<std::string> expected = test.present;
+        expected.push_back(test.made);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FileNames(folders.desktop), expected) << test.made;
+        for (const std::string& name : test.present) {
+            EXPECT_EQ(ReadTextFile((folders.desktop / name).string()), "theirs: " + name);
+        }
+        EXPECT_EQ(LauncherErrors((folders.desktop / test.made).string()), "") << test.made;
+    }
 }
 
 }  // namespace

@@ -136,4 +136,31 @@ TEST_F(PosixOpening, ARelativePathBeginningWithADashReachesTheOpenerAsAPath) {
     EXPECT_EQ(record->argument, "./-x/index.html");
 }
 
+// The opener's own output (a browser's complaints) is not the run's: it reaches neither the
+// program's stdout nor its stderr, where it would outlive the run on the caller's terminal.
+TEST_F(PosixOpening, TheOpenerWritesNothingOnTheProgramsOutput) {
+    const std::string opener = folder_.File("talking_opener");
+    const std::string record = opener + ".record";
+    WriteTextFile(opener,
+                  "#!/bin/sh\necho 'opener on stdout'\necho 'opener on stderr' >&2\n"
+                  ": > \"$0.record\"\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    SetTestVariable("WEBBOOK_OPEN_COMMAND", opener);
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int opened = OpenBook("livre.html");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(opened, 1);
+    ASSERT_TRUE(std::filesystem::exists(record)) << "the opener ran to its end";
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(said, "");
+}
+
 }  // namespace

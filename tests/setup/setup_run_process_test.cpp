@@ -136,7 +136,7 @@ TEST_F(SetupRun, TheDialogStartsWithBothOptionsAndGreysTheNameWithItsOption) {
     EXPECT_EQ(run.snapshots[3], kFirstView);
 
     ExpectOpened(opener_.WaitForRecord());
-    EXPECT_EQ(desktop_.Shortcuts(), std::vector<std::string>{"Mon livre.lnk"});
+    EXPECT_EQ(desktop_.Shortcuts(), std::vector<std::string>{DesktopShortcutFile("Mon livre")});
 }
 
 struct FinishCase {
@@ -179,8 +179,8 @@ TEST_P(SetupRunFinish, MakesTheShortcutThenOpensTheBookAsChosen) {
         return;
     }
     EXPECT_EQ(desktop_.Shortcuts(),
-              std::vector<std::string>{std::string(finish.desktopShortcut) + ".lnk"});
-    const LinkReading link = ReadLinkWithLnkinfo(desktop_.Shortcut(finish.desktopShortcut));
+              std::vector<std::string>{DesktopShortcutFile(finish.desktopShortcut)});
+    const LinkReading link = ReadDesktopShortcut(desktop_.Shortcut(finish.desktopShortcut));
     EXPECT_EQ(link.localPath, TargetPath()) << link.output;
     if (record) {
         EXPECT_EQ(record->shortcut, "present");

@@ -40,14 +40,18 @@ protected:
 
     std::string InstallFile(const std::string& name) const { return install_.File(name); }
 
-    // The link points at target and carries icon (none when empty) at index 0, as lnkinfo
-    // reads it.
+    // The link points at target and carries icon (none when empty), at index 0 in a .lnk as
+    // lnkinfo reads it; a Linux desktop's launcher as the desktop reads it.
     static void ExpectLink(const std::string& path, const std::string& target,
                            const std::string& icon) {
-        const LinkReading reading = ReadLinkWithLnkinfo(path);
+        const bool linkFile = path.size() > 4 && path.compare(path.size() - 4, 4, ".lnk") == 0;
+        const LinkReading reading =
+            linkFile ? ReadLinkWithLnkinfo(path) : ReadDesktopShortcut(path);
         EXPECT_EQ(reading.localPath, AnsiToUtf8(target)) << reading.output;
         EXPECT_EQ(reading.iconLocation, AnsiToUtf8(icon)) << reading.output;
-        EXPECT_EQ(reading.iconIndex, "0") << reading.output;
+        if (linkFile) {
+            EXPECT_EQ(reading.iconIndex, "0") << reading.output;
+        }
     }
 
     TemporaryFolder install_;
@@ -117,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct DefaultNameCase {
     bool desktop;
     bool withResources;
-    std::string made;
+    std::string made;  // the shortcut's name
 };
 
 class ShortcutDefaultName : public ShortcutMakerTest,
@@ -133,18 +137,23 @@ TEST_P(ShortcutDefaultName, AnEmptyNameTakesTheStringTableNameOrTheEnglishOne) {
                                        : CreateOpenShortcut(target_.c_str(), "", "");
 
     EXPECT_EQ(result, kMade);
+    const std::string file = row.desktop ? DesktopShortcutFile(row.made) : row.made + ".lnk";
     auto expected = before;
-    for (const std::string& made : WithLaunchers({row.made})) expected.push_back(made);
+    if (row.desktop) {
+        expected.push_back(file);
+    } else {
+        for (const std::string& made : WithLaunchers({file})) expected.push_back(made);
+    }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FileNames(folder), expected);
-    ExpectLink((std::filesystem::path(folder) / row.made).string(), target_, "");
+    ExpectLink((std::filesystem::path(folder) / file).string(), target_, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShortcutDefaultName,
-                         testing::Values(DefaultNameCase{true, true, "livre Web.lnk"},
-                                         DefaultNameCase{false, true, "Lancer le livre Web.lnk"},
-                                         DefaultNameCase{true, false, "autorun book.lnk"},
-                                         DefaultNameCase{false, false, "Open autorun book.lnk"}));
+                         testing::Values(DefaultNameCase{true, true, "livre Web"},
+                                         DefaultNameCase{false, true, "Lancer le livre Web"},
+                                         DefaultNameCase{true, false, "autorun book"},
+                                         DefaultNameCase{false, false, "Open autorun book"}));
 
 TEST_F(ShortcutMakerTest, AnEmptyTargetOrInstallDirectoryMakesNothing) {
     const auto desktopBefore = desktop_.Shortcuts();
@@ -165,8 +174,7 @@ TEST_F(ShortcutMakerTest, TheIconIsSetOnlyWhenGiven) {
 
     ExpectLink(InstallFile("avec.lnk"), target_, icon);
     ExpectLink(InstallFile("sans.lnk"), target_, "");
-    ExpectLink((std::filesystem::path(desktop_.folder()) / "livre Web.lnk").string(), target_,
-               icon);
+    ExpectLink(desktop_.Shortcut("livre Web"), target_, icon);
 }
 
 // A reader's folder names are not all ASCII: the link, its target and its icon keep them,

@@ -7,6 +7,7 @@
 
 #include "tests/support/link_reader.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/support/test_desktop.h"
 
 namespace fs = std::filesystem;
 
@@ -65,6 +66,12 @@ bool TargetIs(const std::string& target, const fs::path& file) {
 }
 
 // From a copy under a plain name: the host program is handed paths in the code page.
+std::string DesktopShortcutTarget(const fs::path& shortcut) {
+    if (shortcut.extension() == ".lnk") return ShortcutTarget(shortcut);
+    const LinkReading launcher = ReadDesktopShortcut(shortcut.string());
+    return launcher.localPath.empty() ? launcher.output : launcher.localPath;
+}
+
 std::string ShortcutTarget(const fs::path& shortcut) {
     TemporaryFolder copyFolder;
     const fs::path copy = copyFolder.path() / "raccourci.lnk";

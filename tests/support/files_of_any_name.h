@@ -21,5 +21,9 @@ bool NamesSameFile(const std::string& utf8Path, const std::filesystem::path& pat
 // none.
 std::string ShortcutTarget(const std::filesystem::path& shortcut);
 
+// The target of a desktop shortcut as the platform's desktop reads it: a .lnk's as
+// ShortcutTarget, a Linux launcher's as ReadDesktopShortcut (test_desktop.h).
+std::string DesktopShortcutTarget(const std::filesystem::path& shortcut);
+
 // Whether a shortcut's target as ShortcutTarget read it is the file.
 bool TargetIs(const std::string& target, const std::filesystem::path& file);

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 std::string TestDesktop::Shortcut(const std::string& name) const {
-    return (std::filesystem::path(folder_) / (name + ".lnk")).string();
+    return (std::filesystem::path(folder_) / DesktopShortcutFile(name)).string();
 }
 
 std::vector<std::string> TestDesktop::Shortcuts() const {
@@ -26,7 +26,7 @@ void TestDesktop::RemoveShortcuts() const {
 }
 
 bool TestDesktop::IsTestShortcut(const std::string& fileName) const {
-    const std::string extension = ".lnk";
+    const std::string extension = DesktopShortcutFile("");
     if (fileName.size() < extension.size() ||
         fileName.compare(fileName.size() - extension.size(), extension.size(), extension) != 0) {
         return false;

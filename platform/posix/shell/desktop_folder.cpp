@@ -1,5 +1,7 @@
 #include "platform/posix/shell/desktop_folder.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -66,7 +68,10 @@ bool DesktopFolderInUserDirs(const std::string& text, const std::string& home,
     return found;
 }
 
-bool DesktopFolder(std::string* folder, std::string* reason) {
+namespace {
+
+// quiet: a user-dirs file that cannot be read was said at the first look.
+bool FindDesktopFolder(std::string* folder, std::string* reason, bool quiet) {
     const char* configured = std::getenv("WEBBOOK_DESKTOP_DIR");
     if (configured != nullptr && *configured != '\0') {
         *folder = configured;
@@ -79,7 +84,7 @@ bool DesktopFolder(std::string* folder, std::string* reason) {
         posix_files::WholeFile userDirs;
         const std::string userDirsPath = UserDirsPath(home);
         const int error = posix_files::ReadWholeFile(userDirsPath, &userDirs);
-        if (error != 0 && error != ENOENT && error != ENOTDIR) {
+        if (error != 0 && error != ENOENT && error != ENOTDIR && !quiet) {
             posix_status::Diagnose("file " + userDirsPath + " cannot be read (" +
                                    posix_files::FileErrorText(error) +
                                    "); the desktop is taken to be " + home + "/Desktop");
@@ -93,6 +98,28 @@ bool DesktopFolder(std::string* folder, std::string* reason) {
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool DesktopFolder(std::string* folder, std::string* reason) {
+    return FindDesktopFolder(folder, reason, false);
+}
+
+bool InDesktopFolder(const std::string& path) {
+    std::string desktop;
+    std::string reason;
+    if (!FindDesktopFolder(&desktop, &reason, true)) return false;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    struct stat desktopStatus;
+    struct stat folderStatus;
+    return posix_files::StatusAt(desktop, &desktopStatus) == 0 &&
+           posix_files::StatusAt(folder, &folderStatus) == 0 &&
+           desktopStatus.st_dev == folderStatus.st_dev &&
+           desktopStatus.st_ino == folderStatus.st_ino;
 }
 
 }  // namespace platform::posix_folders

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/posix/files/file_io.h"
+#include "platform/posix/shell/launcher_trust.h"
 
 namespace platform::posix_shell_link {
 namespace {
@@ -34,7 +35,9 @@ std::string ShortcutNameOf(const std::string& linkPath) {
 int WriteLauncher(const std::string& path, const LauncherContents& contents) {
     std::string text;
     if (!DesktopEntryText(contents, &text)) return EILSEQ;
-    return posix_files::WriteNewFile(path, text, 0777);  // the umask has its say
+    const int error = posix_files::WriteNewFile(path, text, 0777);  // the umask has its say
+    if (error == 0) MarkLauncherTrusted(path, text);
+    return error;
 }
 
 }  // namespace platform::posix_shell_link

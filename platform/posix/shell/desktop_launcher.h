@@ -16,7 +16,8 @@ std::string LauncherPathFor(const std::string& linkPath);
 std::string ShortcutNameOf(const std::string& linkPath);
 
 // Writes the launcher, never over an existing file (EEXIST), executable as desktops
-// require of launchers. Answers 0 or the errno; EILSEQ when a value cannot be written.
+// require of launchers, and marked trusted where the desktop keeps such marks
+// (launcher_trust.h). Answers 0 or the errno; EILSEQ when a value cannot be written.
 int WriteLauncher(const std::string& path, const LauncherContents& contents);
 
 }  // namespace platform::posix_shell_link

@@ -52,6 +52,8 @@ std::string MimePackageText(const DesktopFileType& type) {
     text += "  <mime-type type=\"" + XmlText(type.mediaType) + "\">\n";
     text += "    <comment>" + description + "</comment>\n";
     text += "    <comment xml:lang=\"fr\">" + description + "</comment>\n";
+    // File managers show the type's own icon, else this one of the icon theme: a document.
+    text += "    <generic-icon name=\"x-office-document\"/>\n";
     text += "    <glob pattern=\"*" + XmlText(type.extension) + "\"/>\n";
     text += "  </mime-type>\n</mime-info>\n";
     return text;

@@ -30,12 +30,15 @@ const char* OpenCommand() {
 }
 
 // Starts the command with its one argument, in a session of its own, with every signal
-// as a new program has it and no terminal input to take. Returns 0, or the error that
-// kept it from starting.
+// as a new program has it, no terminal input to take and none of the program's output:
+// a browser's own complaints are not the run's, and would outlive it on the caller's
+// stderr. Returns 0, or the error that kept it from starting.
 int SpawnInOwnSession(const char* command, const std::string& argument) {
     posix_shell::SpawnSettings settings(POSIX_SPAWN_SETSID);
     if (!settings.ready()) return ENOMEM;
     settings.Open(STDIN_FILENO, "/dev/null", O_RDONLY);
+    settings.Open(STDOUT_FILENO, "/dev/null", O_WRONLY);
+    settings.Open(STDERR_FILENO, "/dev/null", O_WRONLY);
     char* const arguments[] = {const_cast<char*>(command), const_cast<char*>(argument.c_str()),
                                nullptr};
     pid_t started = 0;

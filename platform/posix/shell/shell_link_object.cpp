@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/posix/files/file_io.h"
 #include "platform/posix/files/home_folder.h"
+#include "platform/posix/shell/desktop_folder.h"
 #include "platform/posix/shell/desktop_launcher.h"
 #include "platform/posix/shell/shell_link_format.h"
 #include "platform/posix/status/system_status.h"
@@ -59,6 +60,27 @@ HResult SaveLauncher(const std::string& linkPath, const ShellLinkContents& link)
     return platform::kOk;
 }
 
+// On the desktop the launcher stands for the shortcut: a .lnk there would be a second icon
+// of the same name that no Linux desktop opens. A .lnk of that name still takes the name.
+HResult SaveLauncherAlone(const std::string& linkPath, const ShellLinkContents& link) {
+    if (link.targetPath.empty()) return kInvalidArgument;  // nothing to open
+    if (platform::FileOrFolderExists(linkPath.c_str())) return platform::kFileExistsStatus;
+    const std::string launcherPath = LauncherPathFor(linkPath);
+    const int error =
+        WriteLauncher(launcherPath, {ShortcutNameOf(linkPath), link.targetPath, link.iconPath});
+    if (error == EEXIST) return platform::kFileExistsStatus;
+    if (error == EILSEQ) {
+        posix_status::Diagnose("launcher " + launcherPath +
+                               " cannot be written: its name or a path holds a control character");
+        return posix_status::StatusFromSystemError(posix_status::kNoUnicodeTranslation);
+    }
+    if (error != 0) {
+        posix_status::Diagnose("launcher " + launcherPath +
+                               " cannot be written: " + std::strerror(error));
+    }
+    return posix_status::StatusFromSystemError(posix_status::SystemErrorForErrno(error));
+}
+
 class ShellLinkObject final : public platform::ShellLink, public platform::PersistFile {
 public:
     // Both interfaces share the one object and its count.
@@ -102,6 +124,7 @@ public:
         if (platform::FileOrFolderExists(LauncherPathFor(linkPath).c_str())) {
             return platform::kFileExistsStatus;
         }
+        if (posix_folders::InDesktopFolder(linkPath)) return SaveLauncherAlone(linkPath, contents_);
         const HResult status = WriteNewFile(linkPath, ShellLinkFileBytes(contents_));
         return status == platform::kOk ? SaveLauncher(linkPath, contents_) : status;
     }

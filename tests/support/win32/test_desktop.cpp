@@ -24,3 +24,7 @@ std::vector<std::string> WithLaunchers(std::vector<std::string> fileNames) {
 }
 
 TestDesktop::~TestDesktop() { RemoveShortcuts(); }
+
+std::string DesktopShortcutFile(const std::string& name) { return name + ".lnk"; }
+
+LinkReading ReadDesktopShortcut(const std::string& path) { return ReadLinkWithLnkinfo(path); }
