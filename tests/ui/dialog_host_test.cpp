@@ -288,7 +288,7 @@ TEST_F(ScriptedDialog, TranscriptEscapesLineEndsAndShowsDisabledControls) {
     dialog_.disableContinue = true;
     EXPECT_EQ(Run("text 1000 \"un\r\ndeux\"; click 1001; click 1"), 41);
     const std::string transcript = Transcript();
-    EXPECT_NE(transcript.find("\n1 BUTTON disabled - \"Continuer\"\n"), std::string::npos);
+    EXPECT_NE(transcript.find("\n1 BUTTON disabled - \"&Continuer\"\n"), std::string::npos);
     EXPECT_NE(transcript.find("\n1000 EDIT enabled - \"un\\r\\ndeux\"\n"), std::string::npos);
     EXPECT_EQ(transcript.rfind("text 1000 \"un\\r\\ndeux\"\n", 0), 0u) << transcript;
 }

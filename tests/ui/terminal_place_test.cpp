@@ -89,7 +89,7 @@ TEST(TerminalPlace, TheFocusMovesRoundTheControlsThatTakeIt) {
     }
 }
 
-TEST(TerminalPlace, UpAndDownScrollAFocusedTextAndElseMoveTheFocus) {
+TEST(TerminalPlace, UpAndDownScrollAFocusedTextAndElseMoveTheFocusInItsGroup) {
     const std::vector<ControlState> controls = Dialog();
     dialogs::TerminalPlace place = dialogs::PlaceInReadingOrder(controls);
     place.focus = 4;
@@ -101,9 +101,11 @@ TEST(TerminalPlace, UpAndDownScrollAFocusedTextAndElseMoveTheFocus) {
     dialogs::StepVertically(controls, -1, &place);
     dialogs::StepVertically(controls, -1, &place);
     EXPECT_EQ(place.scroll[4], 0);  // never above the top
-    place.focus = 3;
-    dialogs::StepVertically(controls, 1, &place);
-    EXPECT_EQ(place.focus, 2);
+    // In the template's order, within the group: here the whole dialog, having no WS_GROUP.
+    place.focus = 2;
+    EXPECT_EQ(dialogs::StepVertically(controls, 1, &place), &controls[3]);
+    EXPECT_EQ(place.focus, 3);
+    EXPECT_EQ(dialogs::StepVertically(controls, -1, &place), &controls[2]);
     // The page keys scroll the text even when the focus is elsewhere.
     dialogs::ScrollBox(controls, 5, &place);
     EXPECT_EQ(place.scroll[4], 5);
