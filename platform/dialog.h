@@ -67,8 +67,7 @@ bool RemoveEditCharacters(WindowHandle edit, bool (*refused)(char32_t character)
 
 // The balloon tip of an edit (EM_SHOWBALLOONTIP), with a title and a text from the string
 // resources of module; false where the edit shows none, after an alert sound instead.
-bool ShowEditBalloonTip(WindowHandle edit, ModuleHandle module, unsigned titleId,
-                        unsigned textId);
+bool ShowEditBalloonTip(WindowHandle edit, ModuleHandle module, unsigned titleId, unsigned textId);
 
 // EM_SETSEL on an edit control: selects from start to end, in characters; start equal to
 // end puts the caret there with nothing selected. -1 as end means the end of the text.

@@ -80,8 +80,8 @@ void DisableCloseCommand(WindowHandle dialog) {
 bool RemoveEditCharacters(WindowHandle edit, bool (*refused)(char32_t character)) {
     HWND window = ToHwnd(edit);
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(),
-                                                        static_cast<int>(text.size()))));
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
@@ -109,16 +109,15 @@ namespace {
 std::wstring WideStringResource(ModuleHandle module, unsigned id) {
     const wchar_t* stored = nullptr;
     // A length of 0 asks for the resource's own read-only text, which holds no NUL.
-    const int length = LoadStringW(static_cast<HINSTANCE>(module), id,
-                                   reinterpret_cast<LPWSTR>(&stored), 0);
+    const int length =
+        LoadStringW(static_cast<HINSTANCE>(module), id, reinterpret_cast<LPWSTR>(&stored), 0);
     return length > 0 && stored != nullptr ? std::wstring(stored, static_cast<std::size_t>(length))
                                            : std::wstring();
 }
 
 }  // namespace
 
-bool ShowEditBalloonTip(WindowHandle edit, ModuleHandle module, unsigned titleId,
-                        unsigned textId) {
+bool ShowEditBalloonTip(WindowHandle edit, ModuleHandle module, unsigned titleId, unsigned textId) {
     const std::wstring title = WideStringResource(module, titleId);
     const std::wstring text = WideStringResource(module, textId);
     EDITBALLOONTIP tip = {};

@@ -205,12 +205,17 @@ INSTANTIATE_TEST_SUITE_P(
         // What no file name may hold is refused as it comes into the field, and what
         // Windows would drop from the end of a name is dropped: the shortcut gets the
         // name the reader sees.
-        FinishCase{"ForbiddenCharactersRefused", kNamed, "text 1005 \"Mon livre : tome 1?\"; click 1",
-                   "Mon livre", "Mon livre  tome 1", true},
+        FinishCase{"ForbiddenCharactersRefused", kNamed,
+                   "text 1005 \"Mon livre : tome 1?\"; click 1", "Mon livre", "Mon livre  tome 1",
+                   true},
         FinishCase{"TrailingDotsAndBlanksDropped", kNamed, "text 1005 \"Autre nom. . \"; click 1",
                    "Mon livre", "Autre nom", true},
         FinishCase{"ProposedNameShownWithoutForbiddenCharacters",
-                   {"-desktopshortcutname", "Tome <2>"}, "click 1", "Tome 2", "Tome 2", true}),
+                   {"-desktopshortcutname", "Tome <2>"},
+                   "click 1",
+                   "Tome 2",
+                   "Tome 2",
+                   true}),
     [](const testing::TestParamInfo<FinishCase>& finish) { return finish.param.name; });
 
 // The cancel command of Escape (and, on posix, of Alt+F4 and the close box) changes nothing

@@ -36,8 +36,8 @@ std::string BookPath() { return std::string(layout::kReferralsKeyPath) + "\\" + 
 class DialogOnScreen {
 public:
     explicit DialogOnScreen(const std::vector<std::string>& arguments)
-        : program_(StartProgram(WideFromAnsi(ProgramPath()),
-                                WideFromAnsi(CommandLineText(arguments)))),
+        : program_(
+              StartProgram(WideFromAnsi(ProgramPath()), WideFromAnsi(CommandLineText(arguments)))),
           ended_(program_.process.get()) {
         if (!program_.problem.empty()) return;
         dialog_ = WaitForDialog({"", program_.processId}, std::chrono::seconds(60),
@@ -126,7 +126,8 @@ TEST_P(DialogReadingOrder, FollowsTheDialogAsItReads) {
     for (std::size_t index = 1; index < state.controls.size(); ++index) {
         const RECT& before = state.controls[index - 1].clientRectangle;
         const RECT& after = state.controls[index].clientRectangle;
-        EXPECT_TRUE(before.top < after.top || (before.top == after.top && before.left <= after.left))
+        EXPECT_TRUE(before.top < after.top ||
+                    (before.top == after.top && before.left <= after.left))
             << "control " << state.controls[index].id << " comes after a control below it";
     }
     const LRESULT defaultId = SendMessageW(screen.dialog(), DM_GETDEFID, 0, 0);
@@ -136,10 +137,9 @@ TEST_P(DialogReadingOrder, FollowsTheDialogAsItReads) {
 
     for (const auto& [labelStart, controlId] : row.labels) {
         SCOPED_TRACE(labelStart);
-        const auto label = std::find_if(state.controls.begin(), state.controls.end(),
-                                        [&](const ControlState& control) {
-                                            return control.text.rfind(labelStart, 0) == 0;
-                                        });
+        const auto label = std::find_if(
+            state.controls.begin(), state.controls.end(),
+            [&](const ControlState& control) { return control.text.rfind(labelStart, 0) == 0; });
         ASSERT_NE(label, state.controls.end());
         ASSERT_NE(label + 1, state.controls.end());
         EXPECT_EQ((label + 1)->id, controlId);
@@ -155,7 +155,6 @@ TEST_P(DialogReadingOrder, FollowsTheDialogAsItReads) {
         EXPECT_EQ(keys.find(key), std::string::npos) << "access key " << key << " twice";
         keys += key;
     }
-
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,11 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-mode", "1"},
                     {1000, 1001},
                     {{"Acceptez-vous", 1001}}},
-        ReadingCase{"ConsentAnsweredBefore",
-                    0,
-                    {"-mode", "1"},
-                    {1000, 1002, 1},
-                    {{"Acceptez-vous", 1001}}},
+        ReadingCase{
+            "ConsentAnsweredBefore", 0, {"-mode", "1"}, {1000, 1002, 1}, {{"Acceptez-vous", 1001}}},
         ReadingCase{"EndOfExtraction",
                     std::nullopt,
                     {"-mode", "2", "-desktopshortcutname", "Mon livre"},
@@ -209,9 +205,10 @@ TEST_P(ConsentKeyboard, AFirstBookIsAnsweredWithKeysAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, ConsentKeyboard,
     testing::Values(
-        ConsentKeysCase{"TabThenSpaceAccepts", {Press("Tab"), Press("Space"), Press("Enter")}, true},
-        ConsentKeysCase{"TabThenArrowDeclines", {Press("Tab"), Press("Down"), Press("Enter")},
-                        false},
+        ConsentKeysCase{
+            "TabThenSpaceAccepts", {Press("Tab"), Press("Space"), Press("Enter")}, true},
+        ConsentKeysCase{
+            "TabThenArrowDeclines", {Press("Tab"), Press("Down"), Press("Enter")}, false},
         ConsentKeysCase{"AccessKeysDecline", {Press("Alt+N"), Press("Alt+C")}, false},
         // Escape and Alt+F4 leave the dialog as it was.
         ConsentKeysCase{"EscapeAndAltF4ChangeNothing",
@@ -242,8 +239,7 @@ TEST_P(EndOfExtractionKeyboard, IsFinishedWithKeysAlone) {
     WriteTextFile(install.File(target), "<html></html>\n");
 
     const DialogOnScreen screen({"-mode", "2", "-installdirectory", install.path().string(),
-                                 "-targetfilepath", target, "-desktopshortcutname",
-                                 "Mon livre"});
+                                 "-targetfilepath", target, "-desktopshortcutname", "Mon livre"});
     ASSERT_NE(screen.dialog(), nullptr);
     PressAll(screen.dialog(), row.keys);
     ASSERT_EQ(screen.WaitForEnd(), 1) << "the dialog did not end with the keys";
@@ -257,20 +253,19 @@ TEST_P(EndOfExtractionKeyboard, IsFinishedWithKeysAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Finishes, EndOfExtractionKeyboard,
-    testing::Values(
-        FinishKeysCase{"TypedNameBecomesTheShortcut",
-                       {Press("Tab"), Type("Tome 2"), Press("Enter")},
-                       "Tome 2",
-                       true},
-        FinishKeysCase{"ForbiddenCharactersAreRefusedAsTyped",
-                       {Press("Alt+N"), Type("Mon livre : tome 1?"), Press("Alt+O"),
-                        Press("Alt+T")},
-                       "Mon livre  tome 1",
-                       false},
-        FinishKeysCase{"SpaceUnchecksBothOptions",
-                       {Press("Space"), Press("Tab"), Press("Space"), Press("Enter")},
-                       nullptr,
-                       false}),
+    testing::Values(FinishKeysCase{"TypedNameBecomesTheShortcut",
+                                   {Press("Tab"), Type("Tome 2"), Press("Enter")},
+                                   "Tome 2",
+                                   true},
+                    FinishKeysCase{"ForbiddenCharactersAreRefusedAsTyped",
+                                   {Press("Alt+N"), Type("Mon livre : tome 1?"), Press("Alt+O"),
+                                    Press("Alt+T")},
+                                   "Mon livre  tome 1",
+                                   false},
+                    FinishKeysCase{"SpaceUnchecksBothOptions",
+                                   {Press("Space"), Press("Tab"), Press("Space"), Press("Enter")},
+                                   nullptr,
+                                   false}),
     [](const testing::TestParamInfo<FinishKeysCase>& row) { return row.param.name; });
 
 }  // namespace

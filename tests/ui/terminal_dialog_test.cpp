@@ -251,8 +251,8 @@ TEST_P(ConsentDialogOnTerminal, OpensOnTheNoticesFirstLineWithTheFocus) {
     EXPECT_NE(row.find("│\x1b[0m Ce livre Web a été réalisé avec le logiciel"), std::string::npos)
         << row;
     EXPECT_NE(screen_.find(" 1-"), std::string::npos);  // the scroll position shows the top
-    Press("\t");  // from the notice to the answers
-    Press("o");   // "Oui"
+    Press("\t");                                        // from the notice to the answers
+    Press("o");                                         // "Oui"
     Press("\r");
     const int status = Wait();
     ASSERT_TRUE(status != -1 && WIFEXITED(status));

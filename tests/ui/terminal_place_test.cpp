@@ -125,9 +125,10 @@ std::vector<ControlState> OptionsDialog() {
         Control(ControlKind::CheckBox, optionStyle | styles::kAutomaticCheckBox, 97),
         Control(ControlKind::PushButton, optionStyle | styles::kDefaultPushButton, 130),
     };
-    const char* texts[] = {"Raccourci", "&Créer",     "&Nom :",   "", "Navigateur",
-                           "&Ouvrir",   "&Terminer"};
-    for (std::size_t index = 0; index < controls.size(); ++index) controls[index].text = texts[index];
+    const char* texts[] = {"Raccourci",  "&Créer",  "&Nom :",   "",
+                           "Navigateur", "&Ouvrir", "&Terminer"};
+    for (std::size_t index = 0; index < controls.size(); ++index)
+        controls[index].text = texts[index];
     return controls;
 }
 

@@ -100,7 +100,8 @@ TerminalKey ReadTerminalKey(int descriptor) {
             if (next == '[' || next == 'O') return ControlSequence(descriptor, next);
             // Alt with a key: the terminal sends ESC before it.
             if (next > 0x20 && next < 0x7F) {
-                return TerminalKey{TerminalKey::Kind::AltText, std::string(1, static_cast<char>(next))};
+                return TerminalKey{TerminalKey::Kind::AltText,
+                                   std::string(1, static_cast<char>(next))};
             }
             return Key(TerminalKey::Kind::Unknown);
         }

@@ -148,7 +148,8 @@ Lines ControlLines(const ControlState& control, bool focused, int width) {
             Lines lines{EditLine(control, marking, focused, width)};
             // A balloon tip, under the field it speaks of.
             for (const std::string& line : Wrapped(control.tip, width - 4)) {
-                if (!control.tip.empty()) lines.push_back(std::string("    ") + kBold + line + kPlain);
+                if (!control.tip.empty())
+                    lines.push_back(std::string("    ") + kBold + line + kPlain);
             }
             return lines;
         }
@@ -192,9 +193,8 @@ Lines HeaderLines(const std::string& title, int width) {
 
 Lines FooterLines(const std::vector<ControlState>& controls, const KeyHelp& help, int width) {
     const ControlState* button = DefaultButton(controls);
-    const std::string line =
-        help.keys +
-        (button != nullptr ? WithoutAccessMarks(button->text).text : help.withoutDefaultButton);
+    const std::string line = help.keys + (button != nullptr ? WithoutAccessMarks(button->text).text
+                                                            : help.withoutDefaultButton);
     return {Repeated("─", width), std::string(kDim) + LeadingCharacters(line, width) + kPlain};
 }
 

@@ -140,8 +140,8 @@ const ControlState* MoveInGroup(const std::vector<ControlState>& controls, int s
     return nullptr;
 }
 
-const ControlState* FindAccessKey(const std::vector<ControlState>& controls,
-                                  const std::string& key, const TerminalPlace& place) {
+const ControlState* FindAccessKey(const std::vector<ControlState>& controls, const std::string& key,
+                                  const TerminalPlace& place) {
     const std::string wanted = AccessKeyOf("&" + key);
     const int count = static_cast<int>(controls.size());
     if (wanted.empty() || count == 0) return nullptr;
@@ -167,7 +167,8 @@ std::string AccessKeyOf(const std::string& text) {
         std::size_t end = at + 2;
         while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
         std::string key = text.substr(at + 1, end - at - 1);
-        if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') key[0] = static_cast<char>(key[0] - 'A' + 'a');
+        if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z')
+            key[0] = static_cast<char>(key[0] - 'A' + 'a');
         return key;
     }
     return "";

@@ -44,15 +44,16 @@ const ControlState* MoveInGroup(const std::vector<ControlState>& controls, int s
 
 // The control whose text has this access key ("&x", compared without letter case), enabled,
 // searched from the one after the focus round the end; nullptr for none.
-const ControlState* FindAccessKey(const std::vector<ControlState>& controls,
-                                  const std::string& key, const TerminalPlace& place);
+const ControlState* FindAccessKey(const std::vector<ControlState>& controls, const std::string& key,
+                                  const TerminalPlace& place);
 
 // Scrolls the focused multi-line edit, else the first one in reading order.
 void ScrollBox(const std::vector<ControlState>& controls, int lines, TerminalPlace* place);
 
 // Up and down scroll a focused multi-line edit, and move the focus in its group elsewhere;
 // the control the focus moved to, else nullptr.
-const ControlState* StepVertically(const std::vector<ControlState>& controls, int step, TerminalPlace* place);
+const ControlState* StepVertically(const std::vector<ControlState>& controls, int step,
+                                   TerminalPlace* place);
 
 const ControlState* FocusedControl(const std::vector<ControlState>& controls,
                                    const TerminalPlace& place);

@@ -190,13 +190,14 @@ WORD VirtualKey(const std::string& name) {
     static const struct {
         const char* name;
         WORD key;
-    } kKeys[] = {{"Tab", VK_TAB},   {"Enter", VK_RETURN}, {"Space", VK_SPACE},
-                 {"Escape", VK_ESCAPE}, {"Up", VK_UP},   {"Down", VK_DOWN},
-                 {"Left", VK_LEFT}, {"Right", VK_RIGHT},  {"F4", VK_F4}};
+    } kKeys[] = {{"Tab", VK_TAB},       {"Enter", VK_RETURN}, {"Space", VK_SPACE},
+                 {"Escape", VK_ESCAPE}, {"Up", VK_UP},        {"Down", VK_DOWN},
+                 {"Left", VK_LEFT},     {"Right", VK_RIGHT},  {"F4", VK_F4}};
     for (const auto& known : kKeys) {
         if (name == known.name) return known.key;
     }
-    if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) {
+    if (name.size() == 1 &&
+        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) {
         return static_cast<WORD>(name[0]);
     }
     return 0;

@@ -125,7 +125,8 @@ int Drive(const std::string& command, const std::vector<std::string>& operands) 
     if (command == "type") return Report(TypeOnKeyboard(dialog, operands[1]));
     if (command == "tabs") {
         std::string line;
-        for (const int id : TabCycle(dialog)) line += (line.empty() ? "" : " ") + std::to_string(id);
+        for (const int id : TabCycle(dialog))
+            line += (line.empty() ? "" : " ") + std::to_string(id);
         WriteLines({line});
         return kDone;
     }
