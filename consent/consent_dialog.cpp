@@ -33,6 +33,8 @@ platform::DialogResult ConsentDialogProc(platform::WindowHandle dialog, std::uin
         PresetConsentAnswer(dialog);
         UpdateContinueButton(dialog);
         CenterDialog(dialog);
+        // Nothing but Continue ends the dialog: its close box says so.
+        platform::DisableCloseCommand(dialog);
         FocusConsentNotice(dialog);
     } else if (message == platform::kCommandMessage && platform::CommandNotification(wParam) == 0) {
         switch (platform::CommandId(wParam)) {
@@ -92,6 +94,9 @@ void PresetConsentAnswer(platform::WindowHandle dialog) {
         SetAnswerButtons(dialog, platform::kButtonUnchecked, platform::kButtonChecked);
     } else {
         SetAnswerButtons(dialog, platform::kButtonUnchecked, platform::kButtonUnchecked);
+        // Unchecking took both answers' tab stops: give the group its entry back, or Tab
+        // could never reach an answer while Continue waits, disabled, for one.
+        platform::SetTabStop(platform::GetDialogItem(dialog, CONSENT_YES_BUTTON), true);
     }
 }
 

@@ -25,6 +25,8 @@ inline constexpr unsigned kButtonChecked = 1;    // BST_CHECKED
 
 inline constexpr int kCancelCommand = 2;  // IDCANCEL: Escape, Alt+F4 and the close box
 
+inline constexpr unsigned kEditChangedNotification = 0x0300;  // EN_CHANGE
+
 // The command id and notification code of a WM_COMMAND message's wParam.
 inline int CommandId(std::uintptr_t wParam) { return static_cast<int>(wParam & 0xFFFF); }
 inline unsigned CommandNotification(std::uintptr_t wParam) {
@@ -48,6 +50,24 @@ void EnableWindowInput(WindowHandle window, bool enable);                    // 
 // SetFocus: the keyboard focus to a control, as a dialog procedure gives it while it
 // initialises (it then returns 0, so the dialog manager leaves the focus where it is).
 void SetKeyboardFocus(WindowHandle window);
+
+// WS_TABSTOP set or cleared on a control. Checking or unchecking a radio button moves its
+// tab stop with its check (BM_SETCHECK), so a group left with no answer checked has none.
+void SetTabStop(WindowHandle control, bool tabStop);
+
+// The close command of the dialog's system menu greyed, and with it the close box: for a
+// dialog that offers no way to be cancelled (EnableMenuItem, SC_CLOSE, MF_GRAYED).
+void DisableCloseCommand(WindowHandle dialog);
+
+// Removes from an edit's text every character for which refused is true, the caret kept
+// after the same characters; true when any was removed. Characters are UTF-16 code units
+// on Windows and UTF-8 bytes on posix: refuse only ASCII, which both hold as themselves,
+// so no character of another code page is ever cut in two.
+bool RemoveEditCharacters(WindowHandle edit, bool (*refused)(char32_t character));
+
+// The balloon tip of an edit (EM_SHOWBALLOONTIP), with a title and a text from the string
+// resources of module; false where the edit shows none, after an alert sound instead.
+bool ShowEditBalloonTip(WindowHandle edit, ModuleHandle module, unsigned titleId, unsigned textId);
 
 // EM_SETSEL on an edit control: selects from start to end, in characters; start equal to
 // end puts the caret there with nothing selected. -1 as end means the end of the text.

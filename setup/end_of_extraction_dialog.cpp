@@ -4,6 +4,7 @@
 #include "setup/setup_settings.h"
 #include "setup/shortcut_maker.h"
 #include "ui/center_dialog.h"
+#include "ui/file_name_characters.h"
 #include "ui/module_handles.h"
 #include "ui/resource_ids.h"
 
@@ -15,6 +16,20 @@ bool IsChecked(platform::WindowHandle dialog, int controlId) {
 
 unsigned CheckState(bool on) { return on ? platform::kButtonChecked : platform::kButtonUnchecked; }
 
+// Set while the program itself puts a name into the field: what the field then refuses was
+// never typed, and calls for no tip.
+bool WritingProposedName = false;
+
+// The field refuses what no file name may hold as it comes in, typed or pasted, and says
+// which characters those are.
+void RefuseForbiddenCharacters(platform::WindowHandle dialog) {
+    const platform::WindowHandle field = platform::GetDialogItem(dialog, SHORTCUT_NAME_EDIT);
+    if (platform::RemoveEditCharacters(field, IsRefusedInFileName) && !WritingProposedName) {
+        platform::ShowEditBalloonTip(field, ResourceModule, SHORTCUT_NAME_TIP_TITLE_STRING,
+                                     SHORTCUT_NAME_TIP_STRING);
+    }
+}
+
 // Finish: the desktop shortcut first, then the book, each as its option says.
 void Finish(platform::WindowHandle dialog) {
     if (IsChecked(dialog, DESKTOP_SHORTCUT_CHECK)) {
@@ -23,6 +38,9 @@ void Finish(platform::WindowHandle dialog) {
         char name[SetupPathText::kCapacity];
         platform::ReadWindowText(platform::GetDialogItem(dialog, SHORTCUT_NAME_EDIT), name,
                                  sizeof name);
+        // The shortcut under the name the reader sees on the desktop, where Windows would
+        // not show the dots and blanks at its end.
+        name[LengthWithoutTrailingDotsAndBlanks(name)] = '\0';
         SetupSettings.DesktopShortcutName.Assign(name);
         CreateDesktopShortcut(SetupSettings.TargetFilePath.c_str(),
                               SetupSettings.DesktopShortcutName.c_str(),
@@ -46,6 +64,13 @@ platform::DialogResult EndOfExtractionDialogProc(platform::WindowHandle dialog,
         SetDesktopShortcutOption(dialog, true);
         SetOpenNowOption(dialog, true);
         CenterDialog(dialog);
+        // Nothing but Finish ends the dialog: its close box says so.
+        platform::DisableCloseCommand(dialog);
+        // The reader starts on the first option, as the dialog reads.
+        platform::SetKeyboardFocus(platform::GetDialogItem(dialog, DESKTOP_SHORTCUT_CHECK));
+    } else if (message == platform::kCommandMessage &&
+               platform::CommandNotification(wParam) == platform::kEditChangedNotification) {
+        if (platform::CommandId(wParam) == SHORTCUT_NAME_EDIT) RefuseForbiddenCharacters(dialog);
     } else if (message == platform::kCommandMessage && platform::CommandNotification(wParam) == 0) {
         switch (platform::CommandId(wParam)) {
             case END_OF_EXTRACTION_FINISH_BUTTON:
@@ -61,7 +86,8 @@ platform::DialogResult EndOfExtractionDialogProc(platform::WindowHandle dialog,
                 break;
         }
     }
-    // FALSE for every message: the dialog manager's default handling applies.
+    // FALSE for every message: the dialog manager's default handling applies, and after
+    // initialisation it leaves the focus where the procedure put it.
     return 0;
 }
 
@@ -69,9 +95,12 @@ void SetDesktopShortcutOption(platform::WindowHandle dialog, bool on) {
     platform::CheckDialogButton(dialog, DESKTOP_SHORTCUT_CHECK, CheckState(on));
     platform::EnableWindowInput(platform::GetDialogItem(dialog, SHORTCUT_NAME_LABEL), on);
     platform::EnableWindowInput(platform::GetDialogItem(dialog, SHORTCUT_NAME_EDIT), on);
-    // In both cases, so what the reader typed gives way to the book's proposed name.
+    // In both cases, so what the reader typed gives way to the book's proposed name; the
+    // field shows it without what no file name may hold.
+    WritingProposedName = true;
     platform::WriteWindowText(platform::GetDialogItem(dialog, SHORTCUT_NAME_EDIT),
                               SetupSettings.DesktopShortcutName.c_str());
+    WritingProposedName = false;
 }
 
 void SetOpenNowOption(platform::WindowHandle dialog, bool on) {

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
+#include <string>
+
 namespace platform {
 namespace {
 
@@ -60,6 +64,74 @@ void EnableWindowInput(WindowHandle window, bool enable) {
 }
 
 void SetKeyboardFocus(WindowHandle window) { SetFocus(ToHwnd(window)); }
+
+void SetTabStop(WindowHandle control, bool tabStop) {
+    const LONG_PTR style = GetWindowLongPtrW(ToHwnd(control), GWL_STYLE);
+    SetWindowLongPtrW(ToHwnd(control), GWL_STYLE,
+                      tabStop ? style | WS_TABSTOP : style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+}
+
+void DisableCloseCommand(WindowHandle dialog) {
+    EnableMenuItem(GetSystemMenu(ToHwnd(dialog), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+}
+
+// In UTF-16, whatever the ANSI code page: a double-byte character's second byte may be a
+// backslash or a bar, which the ANSI text would show as one.
+bool RemoveEditCharacters(WindowHandle edit, bool (*refused)(char32_t character)) {
+    HWND window = ToHwnd(edit);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    std::wstring kept;
+    DWORD keptStart = start;
+    DWORD keptEnd = end;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        if (!refused(static_cast<char32_t>(text[index]))) {
+            kept += text[index];
+            continue;
+        }
+        if (index < start) --keptStart;
+        if (index < end) --keptEnd;
+    }
+    if (kept.size() == text.size()) return false;
+    SetWindowTextW(window, kept.c_str());
+    SendMessageW(window, EM_SETSEL, keptStart, keptEnd);
+    return true;
+}
+
+namespace {
+
+// A string resource in UTF-16, so its French survives any ANSI code page.
+std::wstring WideStringResource(ModuleHandle module, unsigned id) {
+    const wchar_t* stored = nullptr;
+    // A length of 0 asks for the resource's own read-only text, which holds no NUL.
+    const int length =
+        LoadStringW(static_cast<HINSTANCE>(module), id, reinterpret_cast<LPWSTR>(&stored), 0);
+    return length > 0 && stored != nullptr ? std::wstring(stored, static_cast<std::size_t>(length))
+                                           : std::wstring();
+}
+
+}  // namespace
+
+bool ShowEditBalloonTip(WindowHandle edit, ModuleHandle module, unsigned titleId, unsigned textId) {
+    const std::wstring title = WideStringResource(module, titleId);
+    const std::wstring text = WideStringResource(module, textId);
+    EDITBALLOONTIP tip = {};
+    tip.cbStruct = sizeof tip;
+    tip.pszTitle = title.c_str();
+    tip.pszText = text.c_str();
+    tip.ttiIcon = TTI_ERROR;
+    // Only the common controls of version 6 show it; the edit of user32 answers FALSE.
+    if (SendMessageW(ToHwnd(edit), EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip))) {
+        return true;
+    }
+    MessageBeep(MB_OK);
+    return false;
+}
 
 void SetEditSelection(WindowHandle edit, int start, int end) {
     SendMessageA(ToHwnd(edit), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));

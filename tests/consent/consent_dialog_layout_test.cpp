@@ -66,7 +66,7 @@ TEST(ConsentDialogLayout, TheLiveDialogFollowsTheTemplate) {
     // The notice is loaded at initialisation, in paragraphs; the privacy line names a site.
     EXPECT_GT(state.controls[1].text.size(), 1300u);
     EXPECT_NE(state.controls[1].text.find("\r\n"), std::string::npos);
-    EXPECT_NE(state.controls[2].text.find(".example"), std::string::npos);
+    EXPECT_NE(state.controls[0].text.find(".example"), std::string::npos);
 
     EXPECT_EQ(dialog_driver::Click(dialog, 1002), "");
     EXPECT_EQ(dialog_driver::Click(dialog, 1), "");

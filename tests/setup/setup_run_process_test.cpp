@@ -38,13 +38,13 @@ std::string BookPath() { return std::string(layout::kReferralsKeyPath) + "\\" + 
 // The dialog as it first shows for a book that proposes the name "Mon livre".
 const std::vector<std::string> kFirstView = {
     "dialog \"Fin de l'extraction\"",
-    "1 BUTTON enabled - \"Terminer\"",
     "1003 BUTTON enabled - \"Raccourci\"",
-    "1008 BUTTON enabled - \"Navigateur\"",
-    "1004 BUTTON enabled checked \"Créer un raccourci sur mon bureau.\"",
+    "1004 BUTTON enabled checked \"&Créer un raccourci sur mon bureau.\"",
+    "1006 STATIC enabled - \"&Nom du raccourci : \"",
     "1005 EDIT enabled - \"Mon livre\"",
-    "1006 STATIC enabled - \"Nom du raccourci : \"",
-    "1007 BUTTON enabled checked \"Ouvrir le livre maintenant.\"",
+    "1008 BUTTON enabled - \"Navigateur\"",
+    "1007 BUTTON enabled checked \"&Ouvrir le livre maintenant.\"",
+    "1 BUTTON enabled - \"&Terminer\"",
 };
 
 // The snapshot with the line of control id replaced.
@@ -70,7 +70,9 @@ std::string ShownText(const std::vector<std::string>& snapshot, int id) {
 
 class SetupRun : public testing::Test {
 protected:
-    SetupRun() : desktop_({"livre Web", "autorun book", "Mon livre", "Autre nom"}) {}
+    SetupRun()
+        : desktop_({"livre Web", "autorun book", "Mon livre", "Autre nom", "Mon livre  tome 1",
+                    "Tome 2"}) {}
 
     void SetUp() override { WriteTextFile(TargetPath(), "<html></html>\n"); }
 
@@ -128,10 +130,10 @@ TEST_F(SetupRun, TheDialogStartsWithBothOptionsAndGreysTheNameWithItsOption) {
     // Unchecked: the field and its label greyed, the typed name given up for the book's.
     EXPECT_EQ(run.snapshots[2],
               WithLine(WithLine(WithLine(kFirstView, 1004,
-                                         "1004 BUTTON enabled unchecked \"Créer un raccourci sur "
+                                         "1004 BUTTON enabled unchecked \"&Créer un raccourci sur "
                                          "mon bureau.\""),
                                 1005, "1005 EDIT disabled - \"Mon livre\""),
-                       1006, "1006 STATIC disabled - \"Nom du raccourci : \""));
+                       1006, "1006 STATIC disabled - \"&Nom du raccourci : \""));
     // Checked again: as at first, so the typed name is lost.
     EXPECT_EQ(run.snapshots[3], kFirstView);
 
@@ -199,7 +201,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "Autre nom", true},
         FinishCase{"ClearedName", kNamed, "text 1005 \"\"; click 1", "Mon livre", "livre Web",
                    true},
-        FinishCase{"NoNameGiven", {}, "click 1", "", "livre Web", true}),
+        FinishCase{"NoNameGiven", {}, "click 1", "", "livre Web", true},
+        // What no file name may hold is refused as it comes into the field, and what
+        // Windows would drop from the end of a name is dropped: the shortcut gets the
+        // name the reader sees.
+        FinishCase{"ForbiddenCharactersRefused", kNamed,
+                   "text 1005 \"Mon livre : tome 1?\"; click 1", "Mon livre", "Mon livre  tome 1",
+                   true},
+        FinishCase{"TrailingDotsAndBlanksDropped", kNamed, "text 1005 \"Autre nom. . \"; click 1",
+                   "Mon livre", "Autre nom", true},
+        FinishCase{"ProposedNameShownWithoutForbiddenCharacters",
+                   {"-desktopshortcutname", "Tome <2>"},
+                   "click 1",
+                   "Tome 2",
+                   "Tome 2",
+                   true}),
     [](const testing::TestParamInfo<FinishCase>& finish) { return finish.param.name; });
 
 // The cancel command of Escape (and, on posix, of Alt+F4 and the close box) changes nothing

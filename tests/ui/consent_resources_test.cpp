@@ -32,7 +32,7 @@ int Occurrences(const std::string& text, const std::string& part) {
 TEST(ConsentDialogTemplate, PrivacyLineGivesTheAddressOnTwoLines) {
     const BuiltDialog dialog = ReadBuiltDialog(CONSENT_DIALOG);
     ASSERT_EQ(dialog.controls.size(), std::size(kConsentControls));
-    const std::string& line = dialog.controls[2].text;
+    const std::string& line = dialog.controls[0].text;
     EXPECT_EQ(Occurrences(line, "\r\n"), 1) << line;
     EXPECT_EQ(Occurrences(line, "\n"), 1) << line;
     EXPECT_NE(line.find("politique de confidentialité de Lirado"), std::string::npos) << line;

@@ -15,6 +15,7 @@
 
 #include "platform/dialog.h"
 #include "platform/module.h"
+#include "platform/posix/resources/resource_styles.h"
 #include "tests/support/posix/dialog_transcript_reading.h"
 #include "tests/support/temporary_folder.h"
 #include "ui/center_dialog.h"
@@ -288,7 +289,7 @@ TEST_F(ScriptedDialog, TranscriptEscapesLineEndsAndShowsDisabledControls) {
     dialog_.disableContinue = true;
     EXPECT_EQ(Run("text 1000 \"un\r\ndeux\"; click 1001; click 1"), 41);
     const std::string transcript = Transcript();
-    EXPECT_NE(transcript.find("\n1 BUTTON disabled - \"Continuer\"\n"), std::string::npos);
+    EXPECT_NE(transcript.find("\n1 BUTTON disabled - \"&Continuer\"\n"), std::string::npos);
     EXPECT_NE(transcript.find("\n1000 EDIT enabled - \"un\\r\\ndeux\"\n"), std::string::npos);
     EXPECT_EQ(transcript.rfind("text 1000 \"un\\r\\ndeux\"\n", 0), 0u) << transcript;
 }
@@ -475,6 +476,48 @@ TEST(DialogFocus, AnEditsSelectionIsSetAsEditControlsTakeIt) {
     platform::WriteWindowText(&edit->window, "new");  // new text puts the caret at its start
     EXPECT_EQ(edit->selectionStart, 0u);
     EXPECT_EQ(edit->selectionEnd, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+bool IsColon(char32_t character) { return character == U':'; }
+
+// The calls behind the dialogs' keyboard use, as Windows answers them: a radio button's tab
+// stop follows its check, an edit says each change of its text, characters are removed
+// with the caret kept after the same ones, and the close command is greyed.
+TEST_F(ScriptedDialog, TabStopsEditChangesAndTheCloseCommandAsWindowsHasThem) {
+    platform::posix_dialogs::DialogHost host(kGroupsTemplate, TestProcedure);
+    host.Initialise(kInitParam);
+    const WindowHandle dialog = host.Handle();
+    const auto tabStop = [&](int id) {
+        return (host.FindControl(id)->style & platform::posix_resources::kTabStopStyle) != 0;
+    };
+    EXPECT_FALSE(tabStop(2001));
+    platform::CheckDialogButton(dialog, 2001, platform::kButtonChecked);
+    EXPECT_TRUE(tabStop(2001));
+    EXPECT_EQ(host.Click(2002), platform::posix_dialogs::ActionOutcome::Done);
+    EXPECT_FALSE(tabStop(2001));
+    EXPECT_TRUE(tabStop(2002));
+    platform::SetTabStop(platform::GetDialogItem(dialog, 2001), true);
+    EXPECT_TRUE(tabStop(2001));
+
+    const WindowHandle edit = platform::GetDialogItem(dialog, 2005);
+    dialog_.messages.clear();
+    EXPECT_TRUE(platform::WriteWindowText(edit, "a:b:c"));
+    ASSERT_EQ(dialog_.messages.size(), 1u);
+    EXPECT_EQ(dialog_.messages[0].wParam, CommandWord(2005, kTextChanged));
+    platform::SetEditSelection(edit, 4, 4);  // after "a:b:"
+    EXPECT_TRUE(platform::RemoveEditCharacters(edit, IsColon));
+    EXPECT_EQ(host.FindControl(2005)->text, "abc");
+    EXPECT_EQ(host.FindControl(2005)->selectionStart, 2u);
+    EXPECT_EQ(host.FindControl(2005)->selectionEnd, 2u);
+    EXPECT_FALSE(platform::RemoveEditCharacters(edit, IsColon));
+
+    EXPECT_FALSE(host.CloseDisabled());
+    platform::DisableCloseCommand(dialog);
+    EXPECT_TRUE(host.CloseDisabled());
 }
 
 }  // namespace

@@ -180,16 +180,16 @@ TEST_F(TerminalDialog, KeysMoveChooseCancelAndPressTheDefaultButton) {
                                          ConsentLikeProcedure, 0);
     });
     EXPECT_NE(screen_.find("Utilisation du livre Web et confidentialité"), std::string::npos);
-    EXPECT_NE(screen_.find("( ) Oui, je l'accepte."), std::string::npos);
+    // Each access key underlined, its "&" not shown.
+    EXPECT_NE(screen_.find("( ) \x1b[4mO\x1b[24mui, je l'accepte."), std::string::npos);
     // The help names the keys that act; Escape, which the dialog ignores, is no way out.
     EXPECT_NE(screen_.find("Entrée : Continuer"), std::string::npos);
     EXPECT_EQ(screen_.find("Échap"), std::string::npos);
     Press("\r");      // Continue is disabled: nothing
     Press("\x1b[B");  // scrolls the notice, which has the focus
-    Press("\t");      // yes
-    Press("\t");      // no
-    Press(" ");       // chooses no, which enables Continue
-    WaitForScreen("(*) Non, je ne veux pas");
+    Press("\t");      // yes, the answers' tab stop
+    Press("\x1b[B");  // no, which the arrow chooses, enabling Continue
+    WaitForScreen("(*) \x1b[4mN\x1b[24mon, je ne veux pas");
     Press("\x1b");  // Escape: the cancel command, and the dialog stays
     Press("\r");    // Continue
     const int status = Wait();
@@ -226,7 +226,7 @@ TEST_F(TerminalDialog, AKillingSignalStillPutsTheTerminalBack) {
 
 // The real consent dialog opens on its notice, on a first run and with either answer
 // preset: the box has the focus (its "> " mark and bold frame) and shows the notice's
-// first line at its top; Tab then leads on to the answers.
+// first line at its top; Tab then leads on to the answers, where a letter is an access key.
 class ConsentDialogOnTerminal : public TerminalDialog, public testing::WithParamInterface<int> {};
 
 TEST_P(ConsentDialogOnTerminal, OpensOnTheNoticesFirstLineWithTheFocus) {
@@ -251,8 +251,8 @@ TEST_P(ConsentDialogOnTerminal, OpensOnTheNoticesFirstLineWithTheFocus) {
     EXPECT_NE(row.find("│\x1b[0m Ce livre Web a été réalisé avec le logiciel"), std::string::npos)
         << row;
     EXPECT_NE(screen_.find(" 1-"), std::string::npos);  // the scroll position shows the top
-    Press("\t");                                        // from the notice to the first answer
-    Press(" ");
+    Press("\t");                                        // from the notice to the answers
+    Press("o");                                         // "Oui"
     Press("\r");
     const int status = Wait();
     ASSERT_TRUE(status != -1 && WIFEXITED(status));

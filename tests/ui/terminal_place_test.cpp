@@ -89,7 +89,7 @@ TEST(TerminalPlace, TheFocusMovesRoundTheControlsThatTakeIt) {
     }
 }
 
-TEST(TerminalPlace, UpAndDownScrollAFocusedTextAndElseMoveTheFocus) {
+TEST(TerminalPlace, UpAndDownScrollAFocusedTextAndElseMoveTheFocusInItsGroup) {
     const std::vector<ControlState> controls = Dialog();
     dialogs::TerminalPlace place = dialogs::PlaceInReadingOrder(controls);
     place.focus = 4;
@@ -101,13 +101,69 @@ TEST(TerminalPlace, UpAndDownScrollAFocusedTextAndElseMoveTheFocus) {
     dialogs::StepVertically(controls, -1, &place);
     dialogs::StepVertically(controls, -1, &place);
     EXPECT_EQ(place.scroll[4], 0);  // never above the top
-    place.focus = 3;
-    dialogs::StepVertically(controls, 1, &place);
-    EXPECT_EQ(place.focus, 2);
+    // In the template's order, within the group: here the whole dialog, having no WS_GROUP.
+    place.focus = 2;
+    EXPECT_EQ(dialogs::StepVertically(controls, 1, &place), &controls[3]);
+    EXPECT_EQ(place.focus, 3);
+    EXPECT_EQ(dialogs::StepVertically(controls, -1, &place), &controls[2]);
     // The page keys scroll the text even when the focus is elsewhere.
     dialogs::ScrollBox(controls, 5, &place);
     EXPECT_EQ(place.scroll[4], 5);
     EXPECT_EQ(place.focus, 2);
+}
+
+// As the end-of-extraction dialog is made: frames, each option a group of its own, a
+// label with its field, the default button last.
+std::vector<ControlState> OptionsDialog() {
+    const std::uint32_t optionStyle = styles::kGroupStyle | styles::kTabStopStyle;
+    std::vector<ControlState> controls = {
+        Control(ControlKind::GroupBox, styles::kGroupBox, 10),
+        Control(ControlKind::CheckBox, optionStyle | styles::kAutomaticCheckBox, 25),
+        Control(ControlKind::Static, styles::kGroupStyle, 45),
+        Control(ControlKind::Edit, styles::kTabStopStyle, 45, 120),
+        Control(ControlKind::GroupBox, styles::kGroupBox, 83),
+        Control(ControlKind::CheckBox, optionStyle | styles::kAutomaticCheckBox, 97),
+        Control(ControlKind::PushButton, optionStyle | styles::kDefaultPushButton, 130),
+    };
+    const char* texts[] = {"Raccourci",  "&Créer",  "&Nom :",   "",
+                           "Navigateur", "&Ouvrir", "&Terminer"};
+    for (std::size_t index = 0; index < controls.size(); ++index)
+        controls[index].text = texts[index];
+    return controls;
+}
+
+TEST(TerminalPlace, TabGoesByTabStopsAndTheArrowsStayInTheGroup) {
+    const std::vector<ControlState> controls = OptionsDialog();
+    dialogs::TerminalPlace place = dialogs::PlaceInReadingOrder(controls);
+    std::vector<int> forward;
+    for (int step = 0; step < 5; ++step) {
+        dialogs::MoveToTabStop(controls, 1, &place);
+        forward.push_back(place.focus);
+    }
+    EXPECT_EQ(forward, (std::vector<int>{1, 3, 5, 6, 1}));
+    dialogs::MoveToTabStop(controls, -1, &place);
+    EXPECT_EQ(place.focus, 6);
+    place.focus = 1;  // an option alone in its group: the arrows leave it where it is
+    EXPECT_EQ(dialogs::StepVertically(controls, 1, &place), nullptr);
+    EXPECT_EQ(place.focus, 1);
+}
+
+TEST(TerminalPlace, AnAccessKeyFindsItsEnabledControlWithoutLetterCase) {
+    std::vector<ControlState> controls = OptionsDialog();
+    dialogs::TerminalPlace place = dialogs::PlaceInReadingOrder(controls);
+    const struct {
+        const char* key;
+        int found;  // control index, -1 for none
+    } cases[] = {{"n", 2}, {"T", 6}, {"o", 5}, {"x", -1}, {"&", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const ControlState* found = dialogs::FindAccessKey(controls, c.key, place);
+        EXPECT_EQ(found == nullptr ? -1 : static_cast<int>(found - controls.data()), c.found);
+    }
+    controls[2].enabled = false;  // a greyed label leads nowhere
+    EXPECT_EQ(dialogs::FindAccessKey(controls, "n", place), nullptr);
+    EXPECT_EQ(dialogs::AccessKeyOf("R&&D &b"), "b");  // "&&" is an ampersand
+    EXPECT_EQ(dialogs::AccessKeyOf("R&&D"), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/dialog.h"
 
 #include <limits>
+#include <string>
 
 #include "platform/posix/dialogs/dialog_host.h"
 #include "platform/posix/resources/resource_tables.h"
@@ -67,6 +68,32 @@ void EnableWindowInput(WindowHandle window, bool enable) {
 
 void SetKeyboardFocus(WindowHandle window) {
     if (DialogHost* host = DialogHost::Owner(window)) host->SetFocus(window);
+}
+
+void SetTabStop(WindowHandle control, bool tabStop) {
+    if (DialogHost* host = DialogHost::Owner(control)) host->SetTabStop(control, tabStop);
+}
+
+void DisableCloseCommand(WindowHandle dialog) {
+    DialogHost* host = DialogHost::Owner(dialog);
+    if (host != nullptr && host->IsDialog(dialog)) host->DisableClose();
+}
+
+bool RemoveEditCharacters(WindowHandle edit, bool (*refused)(char32_t character)) {
+    DialogHost* host = DialogHost::Owner(edit);
+    return host != nullptr && refused != nullptr && host->RemoveCharacters(edit, refused);
+}
+
+// The terminal shows it under the field, until the next key.
+bool ShowEditBalloonTip(WindowHandle edit, ModuleHandle, unsigned titleId, unsigned textId) {
+    DialogHost* host = DialogHost::Owner(edit);
+    if (host == nullptr) return false;
+    const auto text = [](unsigned id) {
+        const posix_resources::StringResource* resource = posix_resources::FindStringResource(id);
+        return std::string(resource != nullptr ? resource->text : "");
+    };
+    host->ShowTip(edit, text(titleId), text(textId));
+    return true;
 }
 
 void SetEditSelection(WindowHandle edit, int start, int end) {

@@ -205,7 +205,7 @@ void DialogHost::CheckRadioInGroup(std::size_t index) {
             (control.style & styles::kButtonKindMask) != styles::kAutomaticRadioButton) {
             continue;
         }
-        control.checkState = member == index ? kButtonChecked : kButtonUnchecked;
+        SetCheckState(&control, member == index ? kButtonChecked : kButtonUnchecked);
     }
 }
 
@@ -215,6 +215,8 @@ ActionOutcome DialogHost::ReplaceText(int controlId, const std::string& text) {
     if (control->kind != ControlKind::Edit) return ActionOutcome::NotAnEdit;
     if (!control->enabled) return ActionOutcome::Ignored;
     control->text = text;
+    // The caret after what was typed.
+    control->selectionStart = control->selectionEnd = text.size();
     SendCommand(control->id, kTextChangedNotification, &control->window);
     return ActionOutcome::Done;
 }
@@ -240,6 +242,50 @@ void DialogHost::SetCheckState(ControlState* control, unsigned state) {
         kind == styles::kThreeStateBox || kind == styles::kAutomaticThreeStateBox;
     // A two-state button holds only checked or unchecked.
     control->checkState = state > (threeStates ? 2u : 1u) ? (threeStates ? 2u : 1u) : state;
+    // As BM_SETCHECK does: a radio button is a tab stop while it is checked.
+    if (control->kind == ControlKind::RadioButton) {
+        SetTabStop(&control->window, control->checkState != kButtonUnchecked);
+    }
+}
+
+void DialogHost::SetTabStop(WindowHandle window, bool tabStop) {
+    if (ControlState* control = ControlOf(window)) {
+        control->style = tabStop ? control->style | styles::kTabStopStyle
+                                 : control->style & ~styles::kTabStopStyle;
+    }
+}
+
+// Byte by byte: the refused characters are ASCII, and no byte of a longer UTF-8 character is.
+bool DialogHost::RemoveCharacters(WindowHandle edit, bool (*refused)(char32_t character)) {
+    ControlState* control = ControlOf(edit);
+    if (control == nullptr || control->kind != ControlKind::Edit) return false;
+    std::string kept;
+    std::size_t start = control->selectionStart;
+    std::size_t end = control->selectionEnd;
+    for (std::size_t index = 0; index < control->text.size(); ++index) {
+        const auto byte = static_cast<unsigned char>(control->text[index]);
+        if (byte >= 0x80 || !refused(byte)) {
+            kept += control->text[index];
+            continue;
+        }
+        if (index < control->selectionStart) --start;
+        if (index < control->selectionEnd) --end;
+    }
+    if (kept.size() == control->text.size()) return false;
+    SetWindowText(edit, kept);
+    control->selectionStart = start;
+    control->selectionEnd = end;
+    return true;
+}
+
+void DialogHost::ShowTip(WindowHandle edit, const std::string& title, const std::string& text) {
+    ControlState* control = ControlOf(edit);
+    if (control == nullptr || control->kind != ControlKind::Edit) return;
+    control->tip = title.empty() ? text : title + " : " + text;
+}
+
+void DialogHost::ClearTips() {
+    for (ControlState& control : controls_) control.tip.clear();
 }
 
 std::string DialogHost::WindowText(WindowHandle window) {
@@ -250,9 +296,12 @@ std::string DialogHost::WindowText(WindowHandle window) {
 void DialogHost::SetWindowText(WindowHandle window, const std::string& text) {
     if (ControlState* control = ControlOf(window)) {
         control->text = text;
-        // New text puts an edit's caret at its start.
+        // New text puts an edit's caret at its start, and the edit says it changed.
         control->selectionStart = 0;
         control->selectionEnd = 0;
+        if (control->kind == ControlKind::Edit) {
+            SendCommand(control->id, kTextChangedNotification, &control->window);
+        }
     } else if (IsDialog(window)) {
         title_ = text;
     }

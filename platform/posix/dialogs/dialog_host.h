@@ -54,6 +54,7 @@ struct ControlState {
     std::size_t selectionEnd = 0;
     WindowRectangle bounds;  // in pixels, relative to the dialog's client area
     WindowObject window;
+    std::string tip;  // an edit's balloon tip, title and text, until the next action
 };
 
 // What became of a person's action on a control.
@@ -98,6 +99,9 @@ public:
     ActionOutcome ReplaceText(int controlId, const std::string& text);
     // The cancel command that Escape, Alt+F4 and the close box send.
     void Cancel();
+    bool CloseDisabled() const { return closeDisabled_; }
+    // What a balloon tip said gives way to the next action.
+    void ClearTips();
 
     const std::string& Title() const { return title_; }
     const std::vector<ControlState>& Controls() const { return controls_; }
@@ -109,6 +113,10 @@ public:
     bool IsDialog(WindowHandle window) const { return window == &window_; }
     void SetEnabled(WindowHandle window, bool enabled);
     void SetCheckState(ControlState* control, unsigned state);
+    void SetTabStop(WindowHandle window, bool tabStop);
+    void DisableClose() { closeDisabled_ = true; }
+    bool RemoveCharacters(WindowHandle edit, bool (*refused)(char32_t character));
+    void ShowTip(WindowHandle edit, const std::string& title, const std::string& text);
     std::string WindowText(WindowHandle window);
     void SetWindowText(WindowHandle window, const std::string& text);
     void SetFocus(WindowHandle window);
@@ -129,6 +137,7 @@ private:
     WindowObject window_;
     int focus_ = -1;  // control index
     bool ended_ = false;
+    bool closeDisabled_ = false;
     DialogResult result_ = 0;
 };
 

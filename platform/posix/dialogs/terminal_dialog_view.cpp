@@ -14,6 +14,7 @@
 #include "platform/posix/dialogs/terminal_string_ids.h"
 #include "platform/posix/dialogs/terminal_text.h"
 #include "platform/posix/files/file_io.h"
+#include "platform/posix/resources/resource_styles.h"
 #include "platform/posix/resources/resource_tables.h"
 #include "platform/posix/status/system_status.h"
 
@@ -73,17 +74,20 @@ private:
     const std::vector<ControlState>& Controls() const { return host_->Controls(); }
 
     void Handle(const TerminalKey& key) {
+        host_->ClearTips();
         switch (key.kind) {
             case TerminalKey::Kind::Tab:
-            case TerminalKey::Kind::Right:
-                return MoveFocus(Controls(), 1, &place_);
+                return MoveToTabStop(Controls(), 1, &place_);
             case TerminalKey::Kind::BackTab:
-            case TerminalKey::Kind::Left:
-                return MoveFocus(Controls(), -1, &place_);
+                return MoveToTabStop(Controls(), -1, &place_);
             case TerminalKey::Kind::Down:
-                return StepVertically(Controls(), 1, &place_);
+            case TerminalKey::Kind::Right:
+                return ChooseInGroup(StepVertically(Controls(), 1, &place_));
             case TerminalKey::Kind::Up:
-                return StepVertically(Controls(), -1, &place_);
+            case TerminalKey::Kind::Left:
+                return ChooseInGroup(StepVertically(Controls(), -1, &place_));
+            case TerminalKey::Kind::AltText:
+                return PressAccessKey(key.text);
             case TerminalKey::Kind::PageDown:
                 return ScrollBox(Controls(), place_.boxRows, &place_);
             case TerminalKey::Kind::PageUp:
@@ -101,6 +105,27 @@ private:
             default:
                 return;
         }
+    }
+
+    // As the dialog manager does: an arrow that reaches an automatic radio button chooses it.
+    void ChooseInGroup(const ControlState* reached) {
+        if (reached != nullptr && reached->kind == ControlKind::RadioButton &&
+            (reached->style & posix_resources::kButtonKindMask) ==
+                posix_resources::kAutomaticRadioButton &&
+            reached->checkState != kButtonChecked) {
+            host_->Click(reached->id);
+        }
+    }
+
+    // A label's or a frame's key leads to the control after it; a button's presses it.
+    void PressAccessKey(const std::string& key) {
+        const ControlState* control = FindAccessKey(Controls(), key, place_);
+        if (control == nullptr) return;
+        place_.focus = static_cast<int>(control - Controls().data());
+        if (control->kind == ControlKind::Static || control->kind == ControlKind::GroupBox) {
+            return MoveToTabStop(Controls(), 1, &place_);
+        }
+        host_->Click(control->id);
     }
 
     // The default push button, else the focused push button.
@@ -131,10 +156,13 @@ private:
                            LeadingCharacters(focused->text, DisplayWidth(focused->text) - 1));
     }
 
+    // Into an edit field; elsewhere a letter is an access key, as Alt with it is.
     void Type(const std::string& text) {
         const ControlState* focused = FocusedControl(Controls(), place_);
         if (focused != nullptr && IsEditable(*focused)) {
             host_->ReplaceText(focused->id, focused->text + text);
+        } else if (focused == nullptr || focused->kind != ControlKind::Edit) {
+            PressAccessKey(text);
         }
     }
 

@@ -31,11 +31,14 @@ int ReadByte(int descriptor, int milliseconds) {
 
 TerminalKey Key(TerminalKey::Kind kind) { return TerminalKey{kind, std::string()}; }
 
-// After ESC [ or ESC O: parameters, then one final byte.
-TerminalKey ControlSequence(int descriptor) {
+// After ESC [ or ESC O: parameters, then one final byte. ESC O alone is Alt+O.
+TerminalKey ControlSequence(int descriptor, int introducer) {
     std::string parameters;
     for (;;) {
         const int byte = ReadByte(descriptor, kSequenceMilliseconds);
+        if (byte == kTimedOut && parameters.empty() && introducer == 'O') {
+            return TerminalKey{TerminalKey::Kind::AltText, "O"};
+        }
         if (byte < 0) return Key(TerminalKey::Kind::Unknown);
         if (byte >= 0x40 && byte <= 0x7E) {
             switch (byte) {
@@ -94,7 +97,12 @@ TerminalKey ReadTerminalKey(int descriptor) {
         case 0x1B: {
             const int next = ReadByte(descriptor, kSequenceMilliseconds);
             if (next == kTimedOut) return Key(TerminalKey::Kind::Escape);
-            if (next == '[' || next == 'O') return ControlSequence(descriptor);
+            if (next == '[' || next == 'O') return ControlSequence(descriptor, next);
+            // Alt with a key: the terminal sends ESC before it.
+            if (next > 0x20 && next < 0x7F) {
+                return TerminalKey{TerminalKey::Kind::AltText,
+                                   std::string(1, static_cast<char>(next))};
+            }
             return Key(TerminalKey::Kind::Unknown);
         }
         default:

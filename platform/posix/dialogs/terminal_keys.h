@@ -6,7 +6,8 @@ namespace platform::posix_dialogs {
 
 struct TerminalKey {
     enum class Kind {
-        Text,  // printable characters, UTF-8, in text
+        Text,     // printable characters, UTF-8, in text
+        AltText,  // Alt with a printable ASCII character, in text
         Tab,
         BackTab,
         Up,

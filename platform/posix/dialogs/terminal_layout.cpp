@@ -14,12 +14,58 @@ constexpr char kBold[] = "\x1b[1m";
 constexpr char kDim[] = "\x1b[2m";
 constexpr char kReverse[] = "\x1b[7m";
 constexpr char kPlain[] = "\x1b[0m";
+constexpr char kUnderline[] = "\x1b[4m";
+constexpr char kNoUnderline[] = "\x1b[24m";
 
 constexpr int kWidestLayout = 98;
 constexpr int kNarrowestLayout = 30;
 constexpr int kWidestEdit = 40;
 
 using Lines = std::vector<std::string>;
+
+bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+
+bool IsBlank(char byte) { return byte == ' ' || byte == '\r' || byte == '\n'; }
+
+// A control's text as the terminal shows it: without its access marks ("&&" shows "&"),
+// and which of its characters other than blanks and line ends is the access key, -1 for
+// none. Wrapping drops only blanks, so that count finds the key in the wrapped lines.
+struct ShownText {
+    std::string text;
+    int accessCharacter = -1;
+};
+
+ShownText WithoutAccessMarks(const std::string& text) {
+    ShownText shown;
+    int seen = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '&' && at + 1 < text.size()) {
+            ++at;
+            if (text[at] != '&' && shown.accessCharacter < 0) shown.accessCharacter = seen;
+        }
+        shown.text += text[at];
+        if (StartsCharacter(text[at]) && !IsBlank(text[at])) ++seen;
+    }
+    return shown;
+}
+
+// The lines with the access key underlined, the way a Windows dialog marks it.
+Lines Underlined(Lines lines, int accessCharacter) {
+    if (accessCharacter < 0) return lines;
+    int seen = 0;
+    for (std::string& line : lines) {
+        for (std::size_t at = 0; at < line.size(); ++at) {
+            if (!StartsCharacter(line[at]) || IsBlank(line[at])) continue;
+            if (seen++ != accessCharacter) continue;
+            std::size_t end = at + 1;
+            while (end < line.size() && !StartsCharacter(line[end])) ++end;
+            line = line.substr(0, at) + kUnderline + line.substr(at, end - at) + kNoUnderline +
+                   line.substr(end);
+            return lines;
+        }
+    }
+    return lines;
+}
 
 // How a control shows that it is disabled or has the focus.
 struct Marking {
@@ -35,7 +81,9 @@ Marking MarkingOf(const ControlState& control, bool focused) {
 // A check box or radio button: its mark, then its text wrapped beside it.
 Lines LabelledLines(const std::string& mark, const ControlState& control, const Marking& marking,
                     int width) {
-    const Lines wrapped = Wrapped(control.text, width - 2 - DisplayWidth(mark));
+    const ShownText shown = WithoutAccessMarks(control.text);
+    const Lines wrapped =
+        Underlined(Wrapped(shown.text, width - 2 - DisplayWidth(mark)), shown.accessCharacter);
     Lines lines;
     for (std::size_t line = 0; line < wrapped.size(); ++line) {
         const std::string lead = line == 0 ? marking.marker + marking.style + mark
@@ -47,24 +95,31 @@ Lines LabelledLines(const std::string& mark, const ControlState& control, const 
 
 Lines StaticLines(const ControlState& control, const Marking& marking, int width) {
     const bool centered = (control.style & styles::kStaticKindMask) == styles::kStaticCenter;
+    const ShownText shown = WithoutAccessMarks(control.text);
+    const Lines wrapped = Wrapped(shown.text, width - 2);
+    const Lines underlined = Underlined(wrapped, shown.accessCharacter);
     Lines lines;
-    for (const std::string& line : Wrapped(control.text, width - 2)) {
-        lines.push_back("  " + (centered ? CenteringMargin(line, width - 2) : "") + marking.style +
-                        line + kPlain);
+    for (std::size_t line = 0; line < wrapped.size(); ++line) {
+        lines.push_back("  " + (centered ? CenteringMargin(wrapped[line], width - 2) : "") +
+                        marking.style + underlined[line] + kPlain);
     }
     return lines;
 }
 
 std::string GroupBoxLine(const ControlState& control, const Marking& marking, int width) {
-    return std::string("  ") + kBold + marking.style + "── " + control.text + " " +
-           Repeated("─", std::max(0, width - 6 - DisplayWidth(control.text))) + kPlain;
+    const ShownText shown = WithoutAccessMarks(control.text);
+    return std::string("  ") + kBold + marking.style + "── " +
+           Underlined({shown.text}, shown.accessCharacter)[0] + " " +
+           Repeated("─", std::max(0, width - 6 - DisplayWidth(shown.text))) + kPlain;
 }
 
 std::string PushButtonLine(const ControlState& control, const Marking& marking, int width) {
     const bool isDefault = (control.style & styles::kButtonKindMask) == styles::kDefaultPushButton;
-    const std::string face = "[ " + control.text + " ]";
+    const ShownText shown = WithoutAccessMarks(control.text);
+    const std::string face = "[ " + shown.text + " ]";
+    const int keyInFace = shown.accessCharacter < 0 ? -1 : shown.accessCharacter + 1;  // after "["
     return marking.marker + CenteringMargin(face, width - 2) + (isDefault ? kBold : "") +
-           marking.style + face + kPlain;
+           marking.style + Underlined({face}, keyInFace)[0] + kPlain;
 }
 
 // A one-line edit shows the end of its text, and a cursor when it has the focus.
@@ -89,8 +144,15 @@ Lines ControlLines(const ControlState& control, bool focused, int width) {
             return LabelledLines(checked ? "(*) " : "( ) ", control, marking, width);
         case ControlKind::PushButton:
             return {PushButtonLine(control, marking, width)};
-        case ControlKind::Edit:
-            return {EditLine(control, marking, focused, width)};
+        case ControlKind::Edit: {
+            Lines lines{EditLine(control, marking, focused, width)};
+            // A balloon tip, under the field it speaks of.
+            for (const std::string& line : Wrapped(control.tip, width - 4)) {
+                if (!control.tip.empty())
+                    lines.push_back(std::string("    ") + kBold + line + kPlain);
+            }
+            return lines;
+        }
         default:
             return {};
     }
@@ -131,8 +193,8 @@ Lines HeaderLines(const std::string& title, int width) {
 
 Lines FooterLines(const std::vector<ControlState>& controls, const KeyHelp& help, int width) {
     const ControlState* button = DefaultButton(controls);
-    const std::string line =
-        help.keys + (button != nullptr ? button->text : help.withoutDefaultButton);
+    const std::string line = help.keys + (button != nullptr ? WithoutAccessMarks(button->text).text
+                                                            : help.withoutDefaultButton);
     return {Repeated("─", width), std::string(kDim) + LeadingCharacters(line, width) + kPlain};
 }
 

@@ -95,13 +95,83 @@ void ScrollBox(const std::vector<ControlState>& controls, int lines, TerminalPla
     }
 }
 
-void StepVertically(const std::vector<ControlState>& controls, int step, TerminalPlace* place) {
+const ControlState* StepVertically(const std::vector<ControlState>& controls, int step,
+                                   TerminalPlace* place) {
     const ControlState* focused = FocusedControl(controls, *place);
     if (focused != nullptr && IsMultilineEdit(*focused)) {
         ScrollBox(controls, step, place);
-    } else {
-        MoveFocus(controls, step, place);
+        return nullptr;
     }
+    return MoveInGroup(controls, step, place);
+}
+
+void MoveToTabStop(const std::vector<ControlState>& controls, int step, TerminalPlace* place) {
+    const int count = static_cast<int>(controls.size());
+    int index = place->focus >= 0 ? place->focus : (step > 0 ? count - 1 : 0);
+    for (int tried = 0; tried < count; ++tried) {
+        index = (index + step + count) % count;
+        if (TakesFocusAsTabStop(controls[static_cast<std::size_t>(index)])) {
+            place->focus = index;
+            return;
+        }
+    }
+}
+
+const ControlState* MoveInGroup(const std::vector<ControlState>& controls, int step,
+                                TerminalPlace* place) {
+    if (place->focus < 0) return nullptr;
+    const auto startsGroup = [&](std::size_t index) {
+        return index == 0 || (controls[index].style & styles::kGroupStyle) != 0;
+    };
+    std::size_t first = static_cast<std::size_t>(place->focus);
+    while (!startsGroup(first)) --first;
+    std::size_t end = static_cast<std::size_t>(place->focus) + 1;
+    while (end < controls.size() && !startsGroup(end)) ++end;
+    const int count = static_cast<int>(end - first);
+    int position = place->focus - static_cast<int>(first);
+    for (int tried = 1; tried < count; ++tried) {
+        position = (position + step + count) % count;
+        const std::size_t index = first + static_cast<std::size_t>(position);
+        if (TakesFocus(controls[index])) {
+            place->focus = static_cast<int>(index);
+            return &controls[index];
+        }
+    }
+    return nullptr;
+}
+
+const ControlState* FindAccessKey(const std::vector<ControlState>& controls, const std::string& key,
+                                  const TerminalPlace& place) {
+    const std::string wanted = AccessKeyOf("&" + key);
+    const int count = static_cast<int>(controls.size());
+    if (wanted.empty() || count == 0) return nullptr;
+    int index = place.focus >= 0 ? place.focus : count - 1;
+    for (int tried = 0; tried < count; ++tried) {
+        index = (index + 1) % count;
+        const ControlState& control = controls[static_cast<std::size_t>(index)];
+        if (control.enabled && control.kind != ControlKind::Edit &&
+            AccessKeyOf(control.text) == wanted) {
+            return &control;
+        }
+    }
+    return nullptr;
+}
+
+std::string AccessKeyOf(const std::string& text) {
+    for (std::size_t at = 0; at + 1 < text.size(); ++at) {
+        if (text[at] != '&') continue;
+        if (text[at + 1] == '&') {
+            ++at;
+            continue;
+        }
+        std::size_t end = at + 2;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        std::string key = text.substr(at + 1, end - at - 1);
+        if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z')
+            key[0] = static_cast<char>(key[0] - 'A' + 'a');
+        return key;
+    }
+    return "";
 }
 
 const ControlState* FocusedControl(const std::vector<ControlState>& controls,

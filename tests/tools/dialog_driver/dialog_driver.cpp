@@ -1,6 +1,7 @@
 #include "tests/tools/dialog_driver/dialog_driver.h"
 
 #include <thread>
+#include <utility>
 
 #include "tests/tools/dialog_driver/owned_handle.h"
 #include "tests/tools/dialog_driver/wide_text.h"
@@ -149,7 +150,101 @@ std::wstring ProgramFileOf(HWND window) {
     return path;
 }
 
+// The keyboard reaches the foreground window's thread only.
+std::string BringToForeground(HWND dialog) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (GetForegroundWindow() != dialog) {
+        if (!IsDialogOpen(dialog)) return "the dialog closed before the keys";
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return "the dialog did not come to the foreground";
+        }
+        SetForegroundWindow(dialog);
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return {};
+}
+
+INPUT KeyInput(WORD virtualKey, bool release, WORD character = 0) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = character;
+    input.ki.dwFlags = (release ? KEYEVENTF_KEYUP : 0) | (character != 0 ? KEYEVENTF_UNICODE : 0);
+    return input;
+}
+
+std::string SendKeys(HWND dialog, const std::vector<INPUT>& inputs) {
+    const std::string problem = BringToForeground(dialog);
+    if (!problem.empty()) return problem;
+    std::vector<INPUT> sent = inputs;
+    if (SendInput(static_cast<UINT>(sent.size()), sent.data(), sizeof(INPUT)) != sent.size()) {
+        return "the key presses were not taken (error " + std::to_string(GetLastError()) + ")";
+    }
+    // Let the dialog take them before anything else is read or pressed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return {};
+}
+
+// The virtual key of a key's name; 0 for none.
+WORD VirtualKey(const std::string& name) {
+    static const struct {
+        const char* name;
+        WORD key;
+    } kKeys[] = {{"Tab", VK_TAB},       {"Enter", VK_RETURN}, {"Space", VK_SPACE},
+                 {"Escape", VK_ESCAPE}, {"Up", VK_UP},        {"Down", VK_DOWN},
+                 {"Left", VK_LEFT},     {"Right", VK_RIGHT},  {"F4", VK_F4}};
+    for (const auto& known : kKeys) {
+        if (name == known.name) return known.key;
+    }
+    if (name.size() == 1 &&
+        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) {
+        return static_cast<WORD>(name[0]);
+    }
+    return 0;
+}
+
 }  // namespace
+
+std::string PressKey(HWND dialog, const std::string& key) {
+    WORD modifier = 0;
+    std::string name = key;
+    for (const auto& [prefix, virtualKey] :
+         {std::pair<std::string, WORD>{"Shift+", VK_SHIFT}, {"Alt+", VK_MENU}}) {
+        if (name.compare(0, prefix.size(), prefix) == 0) {
+            modifier = virtualKey;
+            name = name.substr(prefix.size());
+        }
+    }
+    const WORD virtualKey = VirtualKey(name);
+    if (virtualKey == 0) return "no such key: " + key;
+    std::vector<INPUT> inputs;
+    if (modifier != 0) inputs.push_back(KeyInput(modifier, false));
+    inputs.push_back(KeyInput(virtualKey, false));
+    inputs.push_back(KeyInput(virtualKey, true));
+    if (modifier != 0) inputs.push_back(KeyInput(modifier, true));
+    return SendKeys(dialog, inputs);
+}
+
+std::string TypeOnKeyboard(HWND dialog, const std::string& text) {
+    std::vector<INPUT> inputs;
+    for (const wchar_t character : WideFromUtf8(text)) {
+        inputs.push_back(KeyInput(0, false, static_cast<WORD>(character)));
+        inputs.push_back(KeyInput(0, true, static_cast<WORD>(character)));
+    }
+    return SendKeys(dialog, inputs);
+}
+
+std::vector<int> TabCycle(HWND dialog) {
+    std::vector<int> ids;
+    const HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    for (HWND control = first; control != nullptr && ids.size() < 64;) {
+        const int id = GetDlgCtrlID(control);
+        ids.push_back(id == 0xFFFF ? -1 : id);
+        control = GetNextDlgTabItem(dialog, control, FALSE);
+        if (control == first) break;
+    }
+    return ids;
+}
 
 HWND FindDialog(const DialogQuery& query) {
     DialogSearch search{&query, nullptr};

@@ -97,4 +97,18 @@ std::string CloseWithCloseBox(HWND dialog);  // SC_CLOSE, as the close box and A
 // dialog turns it into the close command. Returns once the dialog had time to act on it.
 std::string PressAltF4(HWND dialog);
 
+// Real key presses (SendInput) to the dialog, brought to the foreground first: its thread
+// takes them from its input queue, so the dialog manager moves the focus, presses buttons
+// and finds access keys as it does for a person. Keys: "Tab", "Shift+Tab", "Enter",
+// "Space", "Escape", "Up", "Down", "Left", "Right", "Alt+F4", and "Alt+" with a letter or
+// a digit. Returns once the dialog had time to act on them; only one dialog at a time may
+// be driven so, as they share the one keyboard.
+std::string PressKey(HWND dialog, const std::string& key);
+// Types text as key presses of its characters (VK_PACKET), as an input method does.
+std::string TypeOnKeyboard(HWND dialog, const std::string& text);
+
+// The control ids in tab order (GetNextDlgTabItem), from the first tab stop round to it
+// again.
+std::vector<int> TabCycle(HWND dialog);
+
 }  // namespace dialog_driver

@@ -31,6 +31,9 @@ const char kUsage[] =
     "       dialog-driver text TITLE ID TEXT     type TEXT into an edit\n"
     "       dialog-driver cancel TITLE           send the cancel command (Escape)\n"
     "       dialog-driver close TITLE            use the close box\n"
+    "       dialog-driver key TITLE KEY          press a key (Tab, Shift+Tab, Alt+N, ...)\n"
+    "       dialog-driver type TITLE TEXT        type TEXT on the keyboard\n"
+    "       dialog-driver tabs TITLE             print the control ids in tab order\n"
     "       dialog-driver run SCRIPT PROGRAM [ARGUMENTS]\n"
     "            start PROGRAM with the ARGUMENTS text, answer its dialog by SCRIPT\n"
     "            (click ID; text ID \"...\"; cancel) and print the snapshots\n"
@@ -118,16 +121,26 @@ int Drive(const std::string& command, const std::vector<std::string>& operands) 
     if (command == "click") return Report(Click(dialog, controlId));
     if (command == "text") return Report(TypeText(dialog, controlId, operands[2]));
     if (command == "cancel") return Report(SendCancel(dialog));
+    if (command == "key") return Report(PressKey(dialog, operands[1]));
+    if (command == "type") return Report(TypeOnKeyboard(dialog, operands[1]));
+    if (command == "tabs") {
+        std::string line;
+        for (const int id : TabCycle(dialog))
+            line += (line.empty() ? "" : " ") + std::to_string(id);
+        WriteLines({line});
+        return kDone;
+    }
     return Report(CloseWithCloseBox(dialog));
 }
 
 // Whether the command got as many operands as it takes.
 bool OperandCountFits(const std::string& command, std::size_t count) {
     if (command == "wait") return count == 1 || count == 2;
-    if (command == "dump" || command == "layout" || command == "cancel" || command == "close") {
+    if (command == "dump" || command == "layout" || command == "cancel" || command == "close" ||
+        command == "tabs") {
         return count == 1;
     }
-    if (command == "click") return count == 2;
+    if (command == "click" || command == "key" || command == "type") return count == 2;
     if (command == "text") return count == 3;
     return false;
 }
