@@ -282,7 +282,7 @@ TEST_F(SetupRun, LoadingStoppedByTheParametersFileDoesNothing) {
     EXPECT_FALSE(InstalledFileExists("lecteur.js"));
     EXPECT_FALSE(InstalledFileExists("import.txt"));
     EXPECT_FALSE(InstalledFileExists(std::string(kOpenShortcutName) + ".lnk"));
-    EXPECT_FALSE(KeyExists(layout::kBookFileExtensionKeyPath, platform::ClassesRoot()));
+    EXPECT_FALSE(KeyExists(layout::kUserBookFileExtensionKeyPath));
     EXPECT_FALSE(opener_.WaitForRecord().has_value());
 }
 
@@ -299,8 +299,7 @@ TEST_F(SetupRun, WithoutItsDialogTheStepsBeforeItAreDoneAndNothingAfter) {
     EXPECT_NE(ReadTextFile(install_.File("lecteur.js")).find("var WebBookID = \"LIVRE42\";"),
               std::string::npos);
     EXPECT_EQ(ReadTextFile(install_.File("import.txt")), " ");
-    EXPECT_EQ(ReadValue(layout::kBookFileExtensionKeyPath, nullptr, platform::ClassesRoot()),
-              TextValue("7xefile"));
+    EXPECT_EQ(ReadValue(layout::kUserBookFileExtensionKeyPath, nullptr), TextValue("7xefile"));
     EXPECT_EQ(desktop_.Shortcuts(), std::vector<std::string>{});
     EXPECT_FALSE(opener_.WaitForRecord().has_value());
 
