@@ -47,7 +47,8 @@ const std::string kTargetName = std::string("index") + RecordingOpener::kRecorde
 
 constexpr char kConsentTitle[] = "Utilisation du livre Web et confidentialit\xC3\xA9";
 constexpr char kEndTitle[] = "Fin de l'extraction";
-constexpr char kBookTitle[] = "Encyclop\xC3\xA9" "die du jardin Setup";
+// The book's own window at its first page; its title names each page in turn.
+constexpr char kBookTitle[] = "Encyclop\xC3\xA9" "die du jardin Setup: Installation Folder";
 constexpr int kAccept = 1001;
 constexpr int kContinueOrFinish = 1;
 constexpr std::chrono::seconds kDialogWait{60};
