@@ -48,7 +48,9 @@ const std::string kTargetName = std::string("index") + RecordingOpener::kRecorde
 constexpr char kConsentTitle[] = "Utilisation du livre Web et confidentialit\xC3\xA9";
 constexpr char kEndTitle[] = "Fin de l'extraction";
 // The book's own window at its first page; its title names each page in turn.
-constexpr char kBookTitle[] = "Encyclop\xC3\xA9" "die du jardin Setup: Installation Folder";
+constexpr char kBookTitle[] =
+    "Encyclop\xC3\xA9"
+    "die du jardin Setup: Installation Folder";
 constexpr int kAccept = 1001;
 constexpr int kContinueOrFinish = 1;
 constexpr std::chrono::seconds kDialogWait{60};
@@ -153,8 +155,8 @@ BookStory ExpectTheBookSetUp(const std::filesystem::path& books,
 }
 
 std::string ReaderComponentLibrary() {
-    return TestProgramFolder() + (kProgramIs32Bit ? "reader_component_in_c_x86.dll"
-                                                  : "reader_component_in_c_x86_64.dll");
+    return TestProgramFolder() +
+           (kProgramIs32Bit ? "reader_component_in_c_x86.dll" : "reader_component_in_c_x86_64.dll");
 }
 
 class NsisBook : public testing::TestWithParam<InstallFolderName> {};
@@ -202,7 +204,8 @@ TEST(NsisBookWithItsPages, AReaderAnswersBothDialogsAndTheBookOpens) {
         L"/D=" + install.wstring());
     ASSERT_EQ(book.problem, "");
     const dialog_driver::EndedAtExit endedAtExit(book.process.get());
-    HWND bookWindow = dialog_driver::WaitForDialog({kBookTitle, 0}, kDialogWait, book.process.get());
+    HWND bookWindow =
+        dialog_driver::WaitForDialog({kBookTitle, 0}, kDialogWait, book.process.get());
     ASSERT_NE(bookWindow, nullptr) << "the book's pages did not show";
     EXPECT_EQ(PressBookButton(bookWindow, L"Install", book.process.get()), "");
     EXPECT_EQ(Answer(kConsentTitle, {kAccept, kContinueOrFinish}, book.process.get()), "");

@@ -81,7 +81,8 @@ TEST_P(BookFileType, IsMadeInTheUsersClassesUnlessTheExtensionNamesAClass) {
     EXPECT_EQ(KeyExists(kUserBookFileTypeKeyPath), type.classKeyMade);
     // The machine's classes as they were: never written, never shadowed by a second type.
     EXPECT_EQ(MachineClassesKeyExists(kBookFileExtensionKeyPath), machineKey);
-    EXPECT_EQ(MachineClassesValue(kBookFileExtensionKeyPath, nullptr), DefaultValueOf(type.machine));
+    EXPECT_EQ(MachineClassesValue(kBookFileExtensionKeyPath, nullptr),
+              DefaultValueOf(type.machine));
     EXPECT_FALSE(MachineClassesKeyExists(kBookFileTypeKeyPath));
     EXPECT_EQ(ReadTextFile(marker), " ");
 }

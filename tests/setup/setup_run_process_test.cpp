@@ -250,10 +250,12 @@ TEST_P(SilentSetupRun, DoesEveryStepWithTheDialogsDefaultsButOpensNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Options, SilentSetupRun,
     testing::Values(
-        SilentSetupCase{"OnTheCommandLine", {"-silent", "1", "-desktopshortcutname", "Mon livre"},
-                        nullptr, "Mon livre"},
-        SilentSetupCase{"InTheFile", {}, "silent=1\r\ndesktopshortcutname=Autre nom\r\n",
-                        "Autre nom"},
+        SilentSetupCase{"OnTheCommandLine",
+                        {"-silent", "1", "-desktopshortcutname", "Mon livre"},
+                        nullptr,
+                        "Mon livre"},
+        SilentSetupCase{
+            "InTheFile", {}, "silent=1\r\ndesktopshortcutname=Autre nom\r\n", "Autre nom"},
         SilentSetupCase{"WithoutAProposedName", {"-silent", "1"}, nullptr, "livre Web"}),
     [](const testing::TestParamInfo<SilentSetupCase>& silent) { return silent.param.name; });
 
