@@ -5,6 +5,7 @@
 #include "consent/consent_settings.h"
 #include "consent/reader_identity.h"
 #include "consent/referral_record.h"
+#include "settings/silent_option.h"
 
 namespace {
 
@@ -16,7 +17,12 @@ ConsentMode::ConsentMode() { ResetConsentSettings(); }
 
 int ConsentMode::Run(const char* commandLine) {
     if (!LoadConsentSettings(commandLine)) return 1;
-    ShowConsentDialog();
+    if (ConsentSettings.Silent) {
+        // Nobody consented: the answer stays the reset one, a refusal.
+        ReportSilentRun("the reader's consent is recorded as refused for this book only");
+    } else {
+        ShowConsentDialog();
+    }
     RecordConsent();
     return 1;
 }

@@ -5,6 +5,7 @@
 #include "common/ascii_text.h"
 #include "settings/mode_settings.h"
 #include "settings/setting_value.h"
+#include "settings/silent_option.h"
 
 ConsentSettingsRecord ConsentSettings;
 
@@ -26,6 +27,7 @@ constexpr NamedField kConsentOptions[] = {
 constexpr int kFileKeyCount = 4;
 
 void AssignNamed(const char* name, const char* value, int candidateCount) {
+    if (AssignSilentOption(name, value, &ConsentSettings.Silent)) return;
     for (int index = 0; index < candidateCount; ++index) {
         if (EqualsIgnoringAsciiCase(name, kConsentOptions[index].name)) {
             AssignSetting(ConsentSettings.*kConsentOptions[index].field, name, value);
@@ -39,6 +41,7 @@ void AssignNamed(const char* name, const char* value, int candidateCount) {
 void ResetConsentSettings() {
     for (const NamedField& option : kConsentOptions) (ConsentSettings.*option.field).Clear();
     ConsentSettings.ConsentGiven = 0;
+    ConsentSettings.Silent = false;
 }
 
 int ConsentOptionHandler(const char* name, const char* value) {

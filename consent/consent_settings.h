@@ -11,11 +11,12 @@ struct ConsentSettingsRecord {
     FixedText<1024> AuthorPartnerId;
     FixedText<1024> ParametersFilePath;  // command line only; empty: no parameters file
     std::int32_t ConsentGiven = 0;       // 1 once the reader accepted in the dialog
+    bool Silent = false;                 // option "silent" 1: nobody is there to answer
 };
 
 extern ConsentSettingsRecord ConsentSettings;
 
-// Empties every text and counts the reader as not consenting.
+// Empties every text, counts the reader as not consenting, and the run as not silent.
 void ResetConsentSettings();
 
 int ConsentOptionHandler(const char* name, const char* value);

@@ -53,6 +53,9 @@ int WriteReferralRecord() {
         }
         book.SetDword(registry_layout::kReaderTrackValue, answer);
     }
-    referrals.SetDword(registry_layout::kLastReaderTrackValue, answer);
+    // A silent run's refusal is nobody's answer: the dialog goes on preselecting the reader's.
+    if (!ConsentSettings.Silent) {
+        referrals.SetDword(registry_layout::kLastReaderTrackValue, answer);
+    }
     return 1;
 }

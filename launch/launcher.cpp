@@ -10,6 +10,7 @@
 #include "platform/reserved_device_path.h"
 #include "settings/command_line_path.h"
 #include "settings/option_scanner.h"
+#include "settings/parameters_encoding.h"
 #include "settings/parameters_file_reader.h"
 #include "settings/setting_value.h"
 #include "setup/setup_mode.h"
@@ -28,6 +29,7 @@ Launcher::Launcher() {
     LaunchSettings.Mode.Clear();
     LaunchSettings.ParametersFilePath.Clear();
     LaunchSettings.RunReportPath.Clear();
+    LaunchSettings.ParametersLookLikeUtf8 = false;
 }
 
 int Launcher::Run(const char* commandLine) {
@@ -41,6 +43,8 @@ int Launcher::Run(const char* commandLine) {
         ReadParametersFile(parametersFile, LaunchParameterHandler) == 0) {
         return 1;
     }
+    // Said once, by the first reading: each mode reads the file again.
+    if (LaunchSettings.ParametersLookLikeUtf8) ReportUtf8LookingParametersFile(parametersFile);
     if (LaunchSettings.Mode.empty()) return 1;
 
     switch (ModeNumber(LaunchSettings.Mode.c_str())) {
@@ -73,9 +77,9 @@ int LaunchOptionHandler(const char* name, const char* value) {
 }
 
 int LaunchParameterHandler(const char* section, const char* key, const char* value) {
-    if (EqualsIgnoringAsciiCase(section, "parameters") && EqualsIgnoringAsciiCase(key, "mode")) {
-        AssignSetting(LaunchSettings.Mode, key, value);
-    }
+    if (!EqualsIgnoringAsciiCase(section, "parameters")) return 1;
+    if (EqualsIgnoringAsciiCase(key, "mode")) AssignSetting(LaunchSettings.Mode, key, value);
+    if (LooksLikeUtf8(value)) LaunchSettings.ParametersLookLikeUtf8 = true;
     return 1;
 }
 

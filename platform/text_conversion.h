@@ -10,6 +10,11 @@ namespace platform {
 bool AnsiToWide(const char* text, std::u16string* wide);
 bool WideToAnsi(const char16_t* text, std::string* ansi);
 
+// The number of the ANSI code page (GetACP): 1252 in Western Europe, 932 in Japan; 65001,
+// UTF-8, on posix.
+unsigned AnsiCodePage();
+inline constexpr unsigned kUtf8CodePage = 65001;
+
 // The whole NUL-terminated text in UTF-16, whatever it holds: bytes that do not convert
 // become U+FFFD, as the Windows conversion gives them when not asked to be strict.
 std::u16string AnsiToWideReplacing(const char* text);

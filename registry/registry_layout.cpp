@@ -38,11 +38,11 @@ platform::RegistryStatus OpenBookFileExtensionKeyToRead(RegKey& key) {
 }
 
 platform::RegistryStatus CreateBookFileExtensionKey(RegKey& key) {
-    return key.Create(platform::ClassesRoot(), kBookFileExtensionKeyPath);
+    return key.Create(platform::CurrentUserRoot(), kUserBookFileExtensionKeyPath);
 }
 
 platform::RegistryStatus CreateBookFileTypeKey(RegKey& key) {
-    return key.Create(platform::ClassesRoot(), kBookFileTypeKeyPath);
+    return key.Create(platform::CurrentUserRoot(), kUserBookFileTypeKeyPath);
 }
 
 }  // namespace registry_layout

@@ -28,9 +28,14 @@ inline constexpr char kTimeStampValue[] = "TimeStamp";                 // REG_BI
 inline constexpr char kReaderTrackValue[] = "ReaderTrack";             // REG_DWORD 0 or 1
 inline constexpr char kInstallDirectoryValue[] = "Install Directory";  // REG_SZ
 
-// Below HKEY_CLASSES_ROOT.
+// Below HKEY_CLASSES_ROOT, where the type is looked up: the user's classes over the machine's.
 inline constexpr char kBookFileExtensionKeyPath[] = ".7xe";  // default value: the type
 inline constexpr char kBookFileTypeKeyPath[] = "7xefile";
+
+// The same two below HKEY_CURRENT_USER, where the type is created: a key made through
+// HKEY_CLASSES_ROOT would be the machine's, which only an administrator may write.
+inline constexpr char kUserBookFileExtensionKeyPath[] = "Software\\Classes\\.7xe";
+inline constexpr char kUserBookFileTypeKeyPath[] = "Software\\Classes\\7xefile";
 
 // Every string value is read into a buffer of this size.
 inline constexpr std::uint32_t kStringValueSize = 512;

@@ -13,7 +13,7 @@ packages=(cmake make g++ clang libgtest-dev libbenchmark-dev nodejs liblnk-utils
   desktop-file-utils libglib2.0-bin xdg-utils shared-mime-info libfile-mimeinfo-perl dbus gvfs)
 if [ "$scope" != native ]; then
   packages+=(googletest g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
-    wine32:i386 xvfb osslsigncode openssl chromium locales nsis)
+    wine32:i386 xvfb osslsigncode openssl chromium locales nsis wixl)
 fi
 japanese_locale=ja_JP.UTF-8
 japanese_locale_line="ja_JP.UTF-8 UTF-8"

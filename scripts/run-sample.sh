@@ -92,10 +92,8 @@ echo
 echo "== what the two runs made"
 registry="${WEBBOOK_REGISTRY_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/webbook-autorun/registry}"
 echo "-- registry, $registry/HKEY_CURRENT_USER.reg (the reader identifier, the referral entry"
-echo "   with \"Install Directory\"):"
+echo "   with \"Install Directory\", the book file type in the reader's own classes):"
 tr -d '\r' <"$registry/HKEY_CURRENT_USER.reg"
-echo "-- registry, $registry/HKEY_CLASSES_ROOT.reg (the book file type):"
-tr -d '\r' <"$registry/HKEY_CLASSES_ROOT.reg"
 echo "-- the reader script, $install/lecteur.js (CR LF line ends):"
 tr -d '\r' <"$install/lecteur.js"
 if command -v chromium >/dev/null; then

@@ -1,7 +1,8 @@
 #pragma once
 
-// Registers the book file type, ".7xe" of class "7xefile", below HKEY_CLASSES_ROOT,
-// unless ".7xe" already names a class, which is then left as it is. Returns 1 when the
+// Registers the book file type, ".7xe" of class "7xefile", in the reader's own classes
+// (HKEY_CURRENT_USER\Software\Classes), unless ".7xe" already names a class in
+// HKEY_CLASSES_ROOT, the user's or the machine's, which is then left as it is. Returns 1 when the
 // extension is registered, 0 when a step of the registration failed. The type is also made
 // known to a desktop that keeps its own record of types, whatever the classes root holds.
 int RegisterBookFileType();

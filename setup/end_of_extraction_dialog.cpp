@@ -1,5 +1,6 @@
 #include "setup/end_of_extraction_dialog.h"
 
+#include "settings/silent_option.h"
 #include "setup/open_book.h"
 #include "setup/setup_settings.h"
 #include "setup/shortcut_maker.h"
@@ -54,6 +55,14 @@ void Finish(platform::WindowHandle dialog) {
 
 int ShowEndOfExtractionDialog() {
     platform::ShowModalDialog(AppInstance, END_OF_EXTRACTION_DIALOG, EndOfExtractionDialogProc, 0);
+    return 1;
+}
+
+int FinishWithoutDialog() {
+    ReportSilentRun("the desktop shortcut is made, the book is not opened");
+    CreateDesktopShortcut(SetupSettings.TargetFilePath.c_str(),
+                          SetupSettings.DesktopShortcutName.c_str(),
+                          SetupSettings.IconFilePath.c_str());
     return 1;
 }
 

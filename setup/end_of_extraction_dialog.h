@@ -9,6 +9,11 @@
 // Always returns 1: a dialog that cannot be created does neither.
 int ShowEndOfExtractionDialog();
 
+// What Finish does with the dialog's options as they open, for a silent run: the desktop
+// shortcut under the book's proposed name, but no book opened, since nobody is there to
+// read it. Always returns 1.
+int FinishWithoutDialog();
+
 platform::DialogResult EndOfExtractionDialogProc(platform::WindowHandle dialog,
                                                  std::uint32_t message, std::uintptr_t wParam,
                                                  std::intptr_t lParam);

@@ -17,6 +17,10 @@ int SetupMode::Run(const char* commandLine) {
     CreateOpenShortcut(SetupSettings.TargetFilePath.c_str(), SetupSettings.OpenShortcutName.c_str(),
                        SetupSettings.IconFilePath.c_str());
     WriteImportMarker(SetupSettings.ImportFilePath.c_str());
-    ShowEndOfExtractionDialog();
+    if (SetupSettings.Silent) {
+        FinishWithoutDialog();
+    } else {
+        ShowEndOfExtractionDialog();
+    }
     return 1;
 }

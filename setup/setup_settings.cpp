@@ -8,6 +8,7 @@
 #include "settings/command_line_path.h"
 #include "settings/mode_settings.h"
 #include "settings/setting_value.h"
+#include "settings/silent_option.h"
 
 SetupSettingsRecord SetupSettings;
 
@@ -52,6 +53,7 @@ constexpr JoinedPath kJoinedPaths[] = {
 };
 
 void AssignNamed(const char* name, const char* value, int candidateCount) {
+    if (AssignSilentOption(name, value, &SetupSettings.Silent)) return;
     for (int index = 0; index < candidateCount; ++index) {
         const NamedField& option = kSetupOptions[index];
         if (!EqualsIgnoringAsciiCase(name, option.name)) continue;
@@ -73,6 +75,7 @@ void ResetSetupSettings() {
     }
     for (const JoinedPath& path : kJoinedPaths) (SetupSettings.*path.fullPath).Clear();
     SetupSettings.TrackingAllowed = 0;
+    SetupSettings.Silent = false;
     SetupSettings.InstallDirectoryOutOfReach = false;
 }
 

@@ -22,6 +22,7 @@ struct SetupSettingsRecord {
     FixedText<1024> InstallDirectory;    // command line only
     FixedText<1024> ParametersFilePath;  // command line only; empty: no parameters file
     std::int32_t TrackingAllowed = 0;    // non-zero when the reader allowed tracking
+    bool Silent = false;                 // option "silent" 1: nobody is there to answer
     // The command line named an install directory that has no exact path: it is emptied,
     // and not recorded either.
     bool InstallDirectoryOutOfReach = false;
@@ -29,7 +30,7 @@ struct SetupSettingsRecord {
 
 extern SetupSettingsRecord SetupSettings;
 
-// Empties every text and counts tracking as not allowed.
+// Empties every text, counts tracking as not allowed and the run as not silent.
 void ResetSetupSettings();
 
 int SetupOptionHandler(const char* name, const char* value);

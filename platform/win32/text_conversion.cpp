@@ -41,4 +41,6 @@ bool WideToAnsi(const char16_t* text, std::string* ansi) {
     return true;
 }
 
+unsigned AnsiCodePage() { return GetACP(); }
+
 }  // namespace platform

@@ -1,7 +1,9 @@
 ﻿; A self-extracting Web book made with NSIS (makensis 3), as a book maker would start one.
 ; It unpacks webbook-autorun.exe and its parameters files into its plug-ins folder, asks
 ; the reader's consent before it extracts the book, extracts it, then runs setup mode on
-; the folder it extracted into.
+; the folder it extracted into. Run silently (/S), it runs the program silently too.
+; For Windows: WriteINIStr writes the parameters files in the ANSI code page, as the
+; program reads them.
 ;
 ;   makensis -DPROGRAM=build/windows-x86/shipped/webbook-autorun.exe -DOUTFILE=livre-web.exe \
 ;            samples/nsis-book/livre-web.nsi
@@ -39,10 +41,19 @@ SetCompressor /SOLID lzma
 Page directory
 Page instfiles
 
+; 1 when the book runs silently (/S): nobody is there to answer the program's dialogs.
+Var Silent
+
+Function .onInit
+  StrCpy $Silent 0
+  IfSilent 0 +2
+    StrCpy $Silent 1
+FunctionEnd
+
 ; Starts the program from the plug-ins folder and waits for it. Every path is quoted: the
 ; program reads a value's "-" or "/" outside quotes as the next option.
 !macro RunAutorun ARGUMENTS
-  ExecWait '"$PLUGINSDIR\webbook-autorun.exe" ${ARGUMENTS} -rtpfilename "$PLUGINSDIR\rapport.ini"'
+  ExecWait '"$PLUGINSDIR\webbook-autorun.exe" ${ARGUMENTS} -silent $Silent -rtpfilename "$PLUGINSDIR\rapport.ini"'
 !macroend
 
 Section "Livre"

@@ -17,6 +17,7 @@
 #include "tests/support/dialog_run.h"
 #include "tests/support/program_registry.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -306,5 +307,59 @@ TEST_F(ConsentRun, ABookIdLongerThanAKeyNameRecordsNoReferral) {
         EXPECT_EQ(ReadDword(layout::kReferralsKeyPath, layout::kLastReaderTrackValue), 0);
     }
 }
+
+// A silent install has nobody at the screen: no dialog, and nobody's consent. The book's
+// entry records the refusal, no identifier is made, and the reader's last answer stands.
+// "silent" is read from the command line and the parameters file, the file's value last.
+struct SilentCase {
+    const char* name;
+    std::vector<std::string> options;  // on the command line
+    const char* fileLine;              // in [parameters]; none when null
+    long lastAnswerBefore;             // -1: none stored
+    bool silent;
+};
+
+void PrintTo(const SilentCase& silentCase, std::ostream* stream) { *stream << silentCase.name; }
+
+class SilentConsentRun : public testing::TestWithParam<SilentCase> {
+protected:
+    ProgramRegistry registry_;
+    TemporaryFolder folder_;
+};
+
+TEST_P(SilentConsentRun, ShowsNoDialogAndRecordsARefusalThatIsNobodysAnswer) {
+    const SilentCase& c = GetParam();
+    if (c.lastAnswerBefore >= 0) WriteLastAnswer(static_cast<std::uint32_t>(c.lastAnswerBefore));
+    std::vector<std::string> arguments = kBookArguments;
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    if (c.fileLine != nullptr) {
+        const std::string parameters = folder_.File("consentement.ini");
+        WriteTextFile(parameters, std::string("[parameters]\r\n") + c.fileLine + "\r\n");
+        arguments.insert(arguments.end(), {"-parametersfilepath", parameters});
+    }
+
+    // A dialog that shows is accepted.
+    const DialogRun run = RunProgramWithDialog(arguments, "click 1001; click 1");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.snapshots.size(), c.silent ? 0u : 2u) << run.errors;
+
+    const std::string book = BookPath("LIVRE42");
+    EXPECT_EQ(ReadDword(book, layout::kReaderTrackValue), c.silent ? 0 : 1);
+    EXPECT_EQ(ReadDword(layout::kReferralsKeyPath, layout::kLastReaderTrackValue),
+              c.silent ? c.lastAnswerBefore : 1);
+    EXPECT_EQ(IsCanonicalGuid(ReaderId()), !c.silent) << ReaderId();
+    EXPECT_EQ(ReadString(platform::CurrentUserRoot(), book, layout::kAuthorSkuValue), "SKU-7");
+    EXPECT_EQ(ReadBinary(book, layout::kTimeStampValue).size(), 16u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SilentConsentRun,
+    testing::Values(SilentCase{"OnTheCommandLine", {"-silent", "1"}, nullptr, 1, true},
+                    SilentCase{"InTheFile", {}, "silent=1", -1, true},
+                    SilentCase{"NamedInCapitals", {"/SILENT", "1"}, nullptr, 0, true},
+                    SilentCase{"ZeroAsksThePerson", {"-silent", "0"}, nullptr, 0, false},
+                    SilentCase{"AnotherValueAsksThePerson", {"-silent", "oui"}, nullptr, -1, false},
+                    SilentCase{"TheFilesZeroWins", {"-silent", "1"}, "silent=0", 0, false}),
+    [](const testing::TestParamInfo<SilentCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

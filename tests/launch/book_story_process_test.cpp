@@ -17,6 +17,7 @@
 #include "registry/registry_layout.h"
 #include "tests/support/dialog_run.h"
 #include "tests/support/link_reader.h"
+#include "tests/support/machine_classes.h"
 #include "tests/support/program_registry.h"
 #include "tests/support/recording_opener.h"
 #include "tests/support/stored_values.h"
@@ -162,9 +163,11 @@ TEST_P(BookStory, ConsentThenSetupLeaveEverythingTheBookNeeds) {
     EXPECT_EQ(ReadTextFile(install_.File("lecteur.js")),
               ExpectedReaderScript(readerUser, story.readerTrack == 1 ? 1 : 0));
 
-    // The file type, the marker, both shortcuts, and the book opened once they exist.
-    EXPECT_EQ(ReadValue(".7xe", nullptr, platform::ClassesRoot()), TextValue("7xefile"));
-    EXPECT_TRUE(KeyExists("7xefile", platform::ClassesRoot()));
+    // The file type in the reader's own classes, the marker, both shortcuts, and the book
+    // opened once they exist.
+    EXPECT_EQ(ReadValue("Software\\Classes\\.7xe", nullptr), TextValue("7xefile"));
+    EXPECT_TRUE(KeyExists("Software\\Classes\\7xefile"));
+    EXPECT_FALSE(MachineClassesKeyExists(".7xe"));
     EXPECT_EQ(ReadTextFile(install_.File("import.7xe")), " ");
     ExpectLinkToTheBook(install_.File(std::string(kOpenShortcut) + ".lnk"));
     ExpectLinkToTheBook(desktop_.Shortcut(kDesktopShortcut));

@@ -1,16 +1,19 @@
 // The sample NSIS book, built by makensis around the shipped program of this build's
 // processor, run as a reader runs it: the book starts the program from its plug-ins
-// folder in consent mode, extracts itself, then starts it in setup mode; a reader answers
-// both dialogs. The whole story is read back, with the reader software's component (a C
-// component of the same bitness, registered in the program's own view) answering. The
+// folder in consent mode, extracts itself, then starts it in setup mode. Run silently
+// (/S), as a deployment does, it runs the program silently: no dialog, the book set up
+// with nobody's consent. The story is read back, with the reader software's component (a
+// C component of the same bitness, registered in the program's own view) answering. The
 // reader may install into a folder of any name: one the code page cannot hold, or whose
 // best-fit look-alike would hold quotes and hyphens, is set up all the same, and nothing
-// is made anywhere else.
+// is made anywhere else. Run with its pages, a reader answers both of the program's
+// dialogs too.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,6 +47,10 @@ const std::string kTargetName = std::string("index") + RecordingOpener::kRecorde
 
 constexpr char kConsentTitle[] = "Utilisation du livre Web et confidentialit\xC3\xA9";
 constexpr char kEndTitle[] = "Fin de l'extraction";
+// The book's own window at its first page; its title names each page in turn.
+constexpr char kBookTitle[] =
+    "Encyclop\xC3\xA9"
+    "die du jardin Setup: Installation Folder";
 constexpr int kAccept = 1001;
 constexpr int kContinueOrFinish = 1;
 constexpr std::chrono::seconds kDialogWait{60};
@@ -76,57 +83,55 @@ std::vector<InstallFolderName> BookFolderNames() {
             InstallFolderNamed("FullwidthQuoteAndHyphens")};
 }
 
-class NsisBook : public testing::TestWithParam<InstallFolderName> {};
+// Presses the book's own button 1 (Install, then Close) once it is enabled and says
+// `label`: NSIS greys it while the sections run.
+std::string PressBookButton(HWND book, const wchar_t* label, HANDLE process) {
+    const auto giveUp = std::chrono::steady_clock::now() + kDialogWait;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return "the book ended first";
+        HWND button = GetDlgItem(book, kContinueOrFinish);
+        wchar_t text[64] = {};
+        GetWindowTextW(button, text, 64);
+        if (IsWindowEnabled(button) && std::wstring(text).find(label) != std::wstring::npos) {
+            return dialog_driver::Click(book, kContinueOrFinish);
+        }
+        Sleep(200);
+    }
+    return "the book's button never offered what it should";
+}
 
-TEST_P(NsisBook, RunsTheProgramAroundItsExtractionAndTellsTheWholeStory) {
-    ProgramRegistry registry;
-    const ReaderComponentRegistration component(
-        ReaderAnswers{},
-        TestProgramFolder() + (kProgramIs32Bit ? "reader_component_in_c_x86.dll"
-                                               : "reader_component_in_c_x86_64.dll"));
-    TestDesktop desktop({kDesktopShortcut});
-    RecordingOpener opener;
-    opener.WatchShortcut(desktop.Shortcut(kDesktopShortcut));
-    TemporaryFolder books;
-    const std::filesystem::path install = books.path() / std::filesystem::u8path(GetParam().folder);
+// What the book leaves in either way it runs: the referral entry, the reader script with
+// the component's answers, both shortcuts, the marker, only in the install folder.
+struct BookStory {
+    std::string readerId;  // empty when none was made
+};
 
-    // Silent: the book's own pages are skipped, the program's dialogs still show. /D= ends
-    // the command line, unquoted.
-    dialog_driver::StartedProgram book = dialog_driver::StartProgram(
-        dialog_driver::WideFromAnsi(TestProgramFolder() + "nsis-book.exe"),
-        L"/S /D=" + install.wstring());
-    ASSERT_EQ(book.problem, "");
-    const dialog_driver::EndedAtExit endedAtExit(book.process.get());
-    EXPECT_EQ(Answer(kConsentTitle, {kAccept, kContinueOrFinish}, book.process.get()), "");
-    EXPECT_EQ(Answer(kEndTitle, {kContinueOrFinish}, book.process.get()), "");
-    ASSERT_EQ(WaitForSingleObject(book.process.get(), kBookEndMilliseconds), WAIT_OBJECT_0);
-    DWORD bookExit = 1;
-    GetExitCodeProcess(book.process.get(), &bookExit);
-    EXPECT_EQ(bookExit, 0u);
-
-    // Consent: the reader identifier and the book's referral entry; setup: the folder.
-    const std::string readerId =
-        TextOf(ReadValue(layout::kUserDataKeyPath, layout::kReaderIdValue));
-    EXPECT_EQ(readerId.size(), 38u) << readerId;
-    EXPECT_EQ(ReadValue(BookKeyPath(), layout::kReaderTrackValue), DwordValue(1));
+BookStory ExpectTheBookSetUp(const std::filesystem::path& books,
+                             const std::filesystem::path& install, const std::string& folder,
+                             const TestDesktop& desktop, std::uint32_t readerTrack) {
+    BookStory story;
+    story.readerId = TextOf(ReadValue(layout::kUserDataKeyPath, layout::kReaderIdValue));
+    EXPECT_EQ(ReadValue(BookKeyPath(), layout::kReaderTrackValue), DwordValue(readerTrack));
     const std::string recorded =
         AnsiToUtf8(TextOf(ReadValue(BookKeyPath(), layout::kInstallDirectoryValue)));
     EXPECT_TRUE(NamesSameFile(recorded, install)) << recorded;
 
     // Only the extracted book and what setup writes, in the folder itself.
-    for (const std::string& file : FilesBelow(books.path())) {
-        EXPECT_EQ(file.rfind(GetParam().folder + "/", 0), 0u) << file;
+    for (const std::string& file : FilesBelow(books)) {
+        EXPECT_EQ(file.rfind(folder + "/", 0), 0u) << file;
     }
 
     // The reader script's eight values, the component's answers among them.
     const std::string bits = kProgramIs32Bit ? "32" : "64";
     const std::string script = ReadFileAt(install / "lecteur.js");
+    const std::string readerUser =
+        readerTrack == 1 ? story.readerId : "{00000000-0000-0000-0000-000000000001}";
     const std::vector<std::string> lines = {
         "var AuthorUser = \"{0F3C2B1A-9E8D-4C7B-A6F5-E4D3C2B1A098}\";\r\n",
         "var AuthorSKU = \"ENCYCLO-2026-FR\";\r\n",
         "var AuthorPartner = \"EDITIONS-DU-POTAGER\";\r\n",
-        "var ReaderUser = \"" + readerId + "\";\r\n",
-        "var ReaderAutorunCount = 1;\r\n",
+        "var ReaderUser = \"" + readerUser + "\";\r\n",
+        "var ReaderAutorunCount = " + std::to_string(readerTrack) + ";\r\n",
         "var ReaderSKU = \"LECTEUR-" + bits + "\";\r\n",
         "var ReaderPartner = \"PARTENAIRE-" + bits + "\";\r\n",
         "var WebBookID = \"" + std::string(kBookId) + "\";\r\n",
@@ -134,10 +139,10 @@ TEST_P(NsisBook, RunsTheProgramAroundItsExtractionAndTellsTheWholeStory) {
     std::size_t at = 0;
     for (const std::string& line : lines) {
         at = script.find(line, at);
-        ASSERT_NE(at, std::string::npos) << line << "in:\n" << script;
+        EXPECT_NE(at, std::string::npos) << line << "in:\n" << script;
+        if (at == std::string::npos) break;
     }
 
-    // Both shortcuts to the extracted book, the marker, and the book opened at the end.
     const std::filesystem::path target = install / kTargetName;
     for (const std::filesystem::path& shortcut :
          {install / (std::string(kOpenShortcut) + ".lnk"),
@@ -146,9 +151,75 @@ TEST_P(NsisBook, RunsTheProgramAroundItsExtractionAndTellsTheWholeStory) {
         EXPECT_TRUE(TargetIs(linked, target)) << shortcut << ": " << linked;
     }
     EXPECT_EQ(ReadFileAt(install / "import.7xe"), " ");
+    return story;
+}
+
+std::string ReaderComponentLibrary() {
+    return TestProgramFolder() +
+           (kProgramIs32Bit ? "reader_component_in_c_x86.dll" : "reader_component_in_c_x86_64.dll");
+}
+
+class NsisBook : public testing::TestWithParam<InstallFolderName> {};
+
+TEST_P(NsisBook, RunSilentlySetsTheBookUpWithoutADialog) {
+    ProgramRegistry registry;
+    const ReaderComponentRegistration component(ReaderAnswers{}, ReaderComponentLibrary());
+    TestDesktop desktop({kDesktopShortcut});
+    RecordingOpener opener;
+    TemporaryFolder books;
+    const std::filesystem::path install = books.path() / std::filesystem::u8path(GetParam().folder);
+
+    // /D= ends the command line, unquoted.
+    dialog_driver::StartedProgram book = dialog_driver::StartProgram(
+        dialog_driver::WideFromAnsi(TestProgramFolder() + "nsis-book.exe"),
+        L"/S /D=" + install.wstring());
+    ASSERT_EQ(book.problem, "");
+    const dialog_driver::EndedAtExit endedAtExit(book.process.get());
+    ASSERT_EQ(WaitForSingleObject(book.process.get(), kBookEndMilliseconds), WAIT_OBJECT_0)
+        << "the book waited for a person";
+    DWORD bookExit = 1;
+    GetExitCodeProcess(book.process.get(), &bookExit);
+    EXPECT_EQ(bookExit, 0u);
+
+    // Nobody consented: a refusal, no identifier, and no last answer to preselect.
+    const BookStory story =
+        ExpectTheBookSetUp(books.path(), install, GetParam().folder, desktop, 0);
+    EXPECT_EQ(story.readerId, "");
+    EXPECT_FALSE(ReadValue(layout::kReferralsKeyPath, layout::kLastReaderTrackValue).has_value());
+    EXPECT_FALSE(opener.WaitForRecord().has_value()) << "the book was opened";
+}
+
+TEST(NsisBookWithItsPages, AReaderAnswersBothDialogsAndTheBookOpens) {
+    ProgramRegistry registry;
+    const ReaderComponentRegistration component(ReaderAnswers{}, ReaderComponentLibrary());
+    TestDesktop desktop({kDesktopShortcut});
+    RecordingOpener opener;
+    opener.WatchShortcut(desktop.Shortcut(kDesktopShortcut));
+    TemporaryFolder books;
+    const std::string folder = "Encyclopedie du jardin";
+    const std::filesystem::path install = books.path() / folder;
+
+    dialog_driver::StartedProgram book = dialog_driver::StartProgram(
+        dialog_driver::WideFromAnsi(TestProgramFolder() + "nsis-book.exe"),
+        L"/D=" + install.wstring());
+    ASSERT_EQ(book.problem, "");
+    const dialog_driver::EndedAtExit endedAtExit(book.process.get());
+    HWND bookWindow =
+        dialog_driver::WaitForDialog({kBookTitle, 0}, kDialogWait, book.process.get());
+    ASSERT_NE(bookWindow, nullptr) << "the book's pages did not show";
+    EXPECT_EQ(PressBookButton(bookWindow, L"Install", book.process.get()), "");
+    EXPECT_EQ(Answer(kConsentTitle, {kAccept, kContinueOrFinish}, book.process.get()), "");
+    EXPECT_EQ(Answer(kEndTitle, {kContinueOrFinish}, book.process.get()), "");
+    EXPECT_EQ(PressBookButton(bookWindow, L"Close", book.process.get()), "");
+    ASSERT_EQ(WaitForSingleObject(book.process.get(), kBookEndMilliseconds), WAIT_OBJECT_0);
+
+    const BookStory story = ExpectTheBookSetUp(books.path(), install, folder, desktop, 1);
+    EXPECT_EQ(story.readerId.size(), 38u) << story.readerId;
+    EXPECT_EQ(ReadValue(layout::kReferralsKeyPath, layout::kLastReaderTrackValue), DwordValue(1));
     const std::optional<RecordingOpener::Record> opened = opener.WaitForRecord();
     ASSERT_TRUE(opened.has_value()) << "the book was not opened";
-    EXPECT_TRUE(NamesSameFile(AnsiToUtf8(opened->argument), target)) << opened->argument;
+    EXPECT_TRUE(NamesSameFile(AnsiToUtf8(opened->argument), install / kTargetName))
+        << opened->argument;
     EXPECT_EQ(opened->shortcut, "present");
 }
 

@@ -25,11 +25,11 @@
 
 namespace {
 
-TEST(ImportMarkerPosix, AClassesRootThatCannotBeWrittenStillGetsTheMarker) {
+TEST(ImportMarkerPosix, UserClassesThatCannotBeWrittenStillGetTheMarker) {
     ProgramRegistry registry;
-    WriteValue("Autre", nullptr, TextValue("x"), platform::ClassesRoot());
+    WriteValue("Autre", nullptr, TextValue("x"));
     const std::string hive =
-        std::string(std::getenv("WEBBOOK_REGISTRY_DIR")) + "/HKEY_CLASSES_ROOT.reg";
+        std::string(std::getenv("WEBBOOK_REGISTRY_DIR")) + "/HKEY_CURRENT_USER.reg";
     const std::string before = ReadTextFile(hive);
     ASSERT_EQ(chmod(hive.c_str(), 0444), 0);
     TemporaryFolder folder;
@@ -39,6 +39,8 @@ TEST(ImportMarkerPosix, AClassesRootThatCannotBeWrittenStillGetsTheMarker) {
     EXPECT_EQ(ReadTextFile(marker), " ");
     EXPECT_FALSE(KeyExists(registry_layout::kBookFileExtensionKeyPath, platform::ClassesRoot()));
     EXPECT_EQ(ReadTextFile(hive), before);
+    EXPECT_FALSE(std::filesystem::exists(std::string(std::getenv("WEBBOOK_REGISTRY_DIR")) +
+                                         "/HKEY_CLASSES_ROOT.reg"));
     struct stat status;
     ASSERT_EQ(stat(hive.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0444u);
@@ -49,7 +51,7 @@ TEST(ImportMarkerPosix, AClassesRootThatCannotBeWrittenStillGetsTheMarker) {
 TEST(ImportMarkerPosix, TheTypeIsRegisteredBeforeTheMarkerIsWritten) {
     ProgramRegistry registry;
     const std::string hive =
-        std::string(std::getenv("WEBBOOK_REGISTRY_DIR")) + "/HKEY_CLASSES_ROOT.reg";
+        std::string(std::getenv("WEBBOOK_REGISTRY_DIR")) + "/HKEY_CURRENT_USER.reg";
     TemporaryFolder folder;
     const std::string marker = folder.File("import.txt");
     std::vector<std::size_t> opensAfterAnUntypedMarker;

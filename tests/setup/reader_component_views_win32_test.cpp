@@ -1,7 +1,8 @@
 // The reader software's component as its installer registers it: a C component built for
 // x86 or for x86-64, in the 32-bit or the 64-bit registry view. A program sees only the
 // registrations of its own view and loads only a component of its own bitness; in every
-// other case both reader values are empty and the setup run ends as usual.
+// other case both reader values are empty and the setup run ends as usual. A 32-bit
+// system (or Wine prefix) has one view, which both view flags name.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,13 @@ constexpr char kClassKeyPath[] = "CLSID\\{3EDD6A52-1081-11D3-AB6C-881C60B48610}"
 
 // The test program and the program under test are built for the same processor.
 constexpr bool kProgramIs32Bit = sizeof(void*) == 4;
+
+// A 64-bit system, where a 32-bit program runs through WoW64.
+bool HasTwoRegistryViews() {
+    if (!kProgramIs32Bit) return true;
+    BOOL underWow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &underWow64) && underWow64;
+}
 
 // Registers a library as the component in one registry view, and removes it again.
 class ViewRegistration {
@@ -76,8 +84,8 @@ TEST_P(ReaderComponentViews, OnlyTheProgramsOwnViewAndBitnessAnswer) {
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.exitCode, 1);  // a crash in the component call would end it otherwise
 
-    const bool answers =
-        given.viewIs32Bit == kProgramIs32Bit && given.componentIs32Bit == kProgramIs32Bit;
+    const bool seen = !HasTwoRegistryViews() || given.viewIs32Bit == kProgramIs32Bit;
+    const bool answers = seen && given.componentIs32Bit == kProgramIs32Bit;
     const std::string bits = kProgramIs32Bit ? "32" : "64";
     const std::string script = ReadTextFile(install.File("lecteur.js"));
     const std::string sku = answers ? "LECTEUR-" + bits : "";

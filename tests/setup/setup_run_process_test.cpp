@@ -218,6 +218,74 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const testing::TestParamInfo<FinishCase>& finish) { return finish.param.name; });
 
+// A silent install has nobody at the screen: every step is done as Finish does it with
+// the dialog as it opens (the desktop shortcut under the book's proposed name), except
+// opening the book, which nobody is there to read. "silent" is read from the command
+// line and the parameters file.
+struct SilentSetupCase {
+    const char* name;
+    std::vector<std::string> options;  // on the command line, after the book's own
+    const char* fileLines;             // in [parameters]; none when null
+    const char* desktopShortcut;       // the name it is made under
+};
+
+void PrintTo(const SilentSetupCase& silent, std::ostream* output) { *output << silent.name; }
+
+class SilentSetupRun : public SetupRun, public testing::WithParamInterface<SilentSetupCase> {};
+
+TEST_P(SilentSetupRun, DoesEveryStepWithTheDialogsDefaultsButOpensNothing) {
+    const SilentSetupCase& silent = GetParam();
+    MakeBookKey();
+    std::vector<std::string> arguments = silent.options;
+    TemporaryFolder folder;
+    if (silent.fileLines != nullptr) {
+        const std::string parameters = folder.File("installation.ini");
+        WriteTextFile(parameters, std::string("[parameters]\r\n") + silent.fileLines);
+        arguments.insert(arguments.end(), {"-parametersfilepath", parameters});
+    }
+
+    const DialogRun run = RunProgramWithDialog(BookArguments(arguments), "click 1");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.snapshots.size(), 0u) << "a dialog showed";
+
+    EXPECT_EQ(ReadValue(BookPath(), layout::kInstallDirectoryValue), TextValue(InstallDirectory()));
+    EXPECT_NE(ReadTextFile(install_.File("lecteur.js")).find("var WebBookID = \"LIVRE42\";"),
+              std::string::npos);
+    EXPECT_EQ(ReadTextFile(install_.File("import.txt")), " ");
+    EXPECT_EQ(ReadValue(layout::kUserBookFileExtensionKeyPath, nullptr), TextValue("7xefile"));
+    for (const std::string& shortcut : {install_.File(std::string(kOpenShortcutName) + ".lnk"),
+                                        desktop_.Shortcut(silent.desktopShortcut)}) {
+        const LinkReading link = ReadLinkWithLnkinfo(shortcut);
+        EXPECT_EQ(link.localPath, TargetPath()) << shortcut << ": " << link.output;
+    }
+    EXPECT_EQ(desktop_.Shortcuts(),
+              std::vector<std::string>{std::string(silent.desktopShortcut) + ".lnk"});
+    EXPECT_FALSE(opener_.WaitForRecord().has_value()) << "the book was opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SilentSetupRun,
+    testing::Values(
+        SilentSetupCase{"OnTheCommandLine",
+                        {"-silent", "1", "-desktopshortcutname", "Mon livre"},
+                        nullptr,
+                        "Mon livre"},
+        SilentSetupCase{
+            "InTheFile", {}, "silent=1\r\ndesktopshortcutname=Autre nom\r\n", "Autre nom"},
+        SilentSetupCase{"WithoutAProposedName", {"-silent", "1"}, nullptr, "livre Web"}),
+    [](const testing::TestParamInfo<SilentSetupCase>& silent) { return silent.param.name; });
+
+// "silent" other than 1 is a run with a person: the dialog shows.
+TEST_F(SetupRun, SilentZeroShowsTheDialog) {
+    const DialogRun run = RunProgramWithDialog(
+        BookArguments({"-silent", "1", "-silent", "0", "-desktopshortcutname", "Mon livre"}),
+        kFinishWithNothing);
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_EQ(run.snapshots.size(), 3u) << run.errors;
+    EXPECT_EQ(run.snapshots[0], kFirstView);
+    EXPECT_EQ(desktop_.Shortcuts(), std::vector<std::string>{});
+}
+
 // The cancel command of Escape (and, on posix, of Alt+F4 and the close box) changes nothing
 // and leaves the dialog open: Finish is the only way out.
 TEST_F(SetupRun, TheCancelCommandLeavesTheDialogOpen) {
@@ -298,7 +366,7 @@ TEST_F(SetupRun, LoadingStoppedByTheParametersFileDoesNothing) {
     EXPECT_FALSE(InstalledFileExists("lecteur.js"));
     EXPECT_FALSE(InstalledFileExists("import.txt"));
     EXPECT_FALSE(InstalledFileExists(std::string(kOpenShortcutName) + ".lnk"));
-    EXPECT_FALSE(KeyExists(layout::kBookFileExtensionKeyPath, platform::ClassesRoot()));
+    EXPECT_FALSE(KeyExists(layout::kUserBookFileExtensionKeyPath));
     EXPECT_FALSE(opener_.WaitForRecord().has_value());
 }
 
@@ -315,8 +383,7 @@ TEST_F(SetupRun, WithoutItsDialogTheStepsBeforeItAreDoneAndNothingAfter) {
     EXPECT_NE(ReadTextFile(install_.File("lecteur.js")).find("var WebBookID = \"LIVRE42\";"),
               std::string::npos);
     EXPECT_EQ(ReadTextFile(install_.File("import.txt")), " ");
-    EXPECT_EQ(ReadValue(layout::kBookFileExtensionKeyPath, nullptr, platform::ClassesRoot()),
-              TextValue("7xefile"));
+    EXPECT_EQ(ReadValue(layout::kUserBookFileExtensionKeyPath, nullptr), TextValue("7xefile"));
     EXPECT_EQ(desktop_.Shortcuts(), std::vector<std::string>{});
     EXPECT_FALSE(opener_.WaitForRecord().has_value());
 

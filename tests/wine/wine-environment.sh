@@ -34,7 +34,9 @@ wine_environment() {
   # (~/.local/share), outside the test's folders. A test that sets its own overrides
   # keeps these in front of them.
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
-  export WINEARCH=win64
+  # WEBBOOK_WINE_ARCH=win32 makes a pure 32-bit prefix, as a 32-bit Windows is, for the
+  # x86 program alone.
+  export WINEARCH=${WEBBOOK_WINE_ARCH:-win64}
 }
 
 process_alive() {

@@ -66,16 +66,8 @@ std::vector<std::string> LevelsBelow(RegistryKeyHandle key, const std::vector<st
 
 std::string ValueName(const char* name) { return name != nullptr ? name : ""; }
 
-}  // namespace
-
-RegistryStatus OpenRegistryKey(RegistryKeyHandle parent, const char* subkey, std::uint32_t access,
-                               RegistryKeyHandle* result) {
-    const std::lock_guard<std::mutex> guard(registryMutex);
-    if (!posix_registry::IsHandle(parent)) return kInvalidHandle;
-    if (result == nullptr) return kInvalidParameter;
-    std::vector<std::string> levels;
-    RegistryStatus status = posix_registry::SubkeyLevels(subkey, false, &levels);
-    if (status != kRegistrySuccess) return status;
+RegistryStatus OpenBelow(RegistryKeyHandle parent, const std::vector<std::string>& levels,
+                         std::uint32_t access, RegistryKeyHandle* result) {
     // As Windows does, a root opened again is the root itself.
     if (parent->isRoot && levels.empty()) {
         *result = parent;
@@ -83,7 +75,7 @@ RegistryStatus OpenRegistryKey(RegistryKeyHandle parent, const char* subkey, std
     }
     CachedHive* entry = nullptr;
     const hive::Key* key = nullptr;
-    status = LoadKey(parent, &entry, &key);
+    RegistryStatus status = LoadKey(parent, &entry, &key);
     if (status != kRegistrySuccess) return status;
     std::string error;
     const HiveText::Answer answer = entry->text->FindKey(LevelsBelow(parent, levels), &key, &error);
@@ -94,6 +86,33 @@ RegistryStatus OpenRegistryKey(RegistryKeyHandle parent, const char* subkey, std
     return kRegistrySuccess;
 }
 
+// HKEY_CLASSES_ROOT is the machine's classes with the user's own
+// (HKEY_CURRENT_USER\Software\Classes) over them: a key the user has is that key, and
+// whatever is reached through it lives in the user's hive.
+RegistryStatus OpenMerged(RegistryKeyHandle parent, const std::vector<std::string>& levels,
+                          std::uint32_t access, RegistryKeyHandle* result) {
+    if (parent == ClassesRoot() && !levels.empty()) {
+        std::vector<std::string> userLevels = {"Software", "Classes"};
+        userLevels.insert(userLevels.end(), levels.begin(), levels.end());
+        const RegistryStatus status = OpenBelow(CurrentUserRoot(), userLevels, access, result);
+        if (status != kRegistryNotFound) return status;
+    }
+    return OpenBelow(parent, levels, access, result);
+}
+
+}  // namespace
+
+RegistryStatus OpenRegistryKey(RegistryKeyHandle parent, const char* subkey, std::uint32_t access,
+                               RegistryKeyHandle* result) {
+    const std::lock_guard<std::mutex> guard(registryMutex);
+    if (!posix_registry::IsHandle(parent)) return kInvalidHandle;
+    if (result == nullptr) return kInvalidParameter;
+    std::vector<std::string> levels;
+    const RegistryStatus status = posix_registry::SubkeyLevels(subkey, false, &levels);
+    if (status != kRegistrySuccess) return status;
+    return OpenMerged(parent, levels, access, result);
+}
+
 RegistryStatus CreateRegistryKey(RegistryKeyHandle parent, const char* subkey,
                                  RegistryKeyHandle* result) {
     const std::lock_guard<std::mutex> guard(registryMutex);
@@ -102,6 +121,11 @@ RegistryStatus CreateRegistryKey(RegistryKeyHandle parent, const char* subkey,
     std::vector<std::string> levels;
     RegistryStatus status = posix_registry::SubkeyLevels(subkey, true, &levels);
     if (status != kRegistrySuccess) return status;
+    // A class the user has is opened where it is; a new one is the machine's.
+    if (parent == ClassesRoot() && !levels.empty()) {
+        status = OpenMerged(parent, levels, kKeyAllAccess, result);
+        if (status != kRegistryNotFound) return status;
+    }
     CachedHive* entry = nullptr;
     const hive::Key* existing = nullptr;
     status = LoadKey(parent, &entry, &existing);

@@ -19,6 +19,8 @@ bool WideToAnsi(const char16_t* text, std::string* ansi) {
            posix_text::Utf16ToUtf8(text, posix_text::LoneSurrogates::kRefused, ansi);
 }
 
+unsigned AnsiCodePage() { return kUtf8CodePage; }
+
 std::u16string AnsiToWideReplacing(const char* text) {
     return text == nullptr ? std::u16string() : posix_text::Utf8ToUtf16Replacing(text);
 }

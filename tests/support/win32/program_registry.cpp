@@ -11,6 +11,8 @@ void DeleteProgramKeys() {
     RegDeleteTreeA(HKEY_CURRENT_USER, registry_layout::kUserDataKeyPath);
     RegDeleteTreeA(HKEY_CLASSES_ROOT, registry_layout::kBookFileExtensionKeyPath);
     RegDeleteTreeA(HKEY_CLASSES_ROOT, registry_layout::kBookFileTypeKeyPath);
+    RegDeleteTreeA(HKEY_CURRENT_USER, registry_layout::kUserBookFileExtensionKeyPath);
+    RegDeleteTreeA(HKEY_CURRENT_USER, registry_layout::kUserBookFileTypeKeyPath);
     RegDeleteTreeA(HKEY_CLASSES_ROOT, kReaderComponentClassKeyPath);
 }
 
