@@ -51,7 +51,8 @@ int RemoveLeftover(const std::string& temporaryPath) {
     if (error != 0) return error;
     // Writers leave only regular files; anything else is someone else's.
     if (!S_ISREG(status.st_mode)) return EISDIR;
-    error = LockExclusively(file.get());
+    // Its writer's progress shows on the temporary: written, then renamed away.
+    error = LockExclusively(file.get(), temporaryPath);
     if (error != 0) return error;
     if (StillNamedBy(file.get(), temporaryPath) && unlink(temporaryPath.c_str()) != 0 &&
         errno != ENOENT) {
@@ -163,7 +164,7 @@ int FileReplacement::Claim(mode_t permissions) {
         }
         if (error != 0) return error;
         // Until it is locked, another writer may take the new file for a leftover.
-        error = LockExclusively(file.get());
+        error = LockExclusively(file.get(), temporaryPath_);
         if (error != 0) {
             temporaryInTheWay_ = true;
             // Not left for the next writer to clear away, unless one has taken it already.
