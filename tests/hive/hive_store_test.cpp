@@ -965,10 +965,15 @@ TEST_P(HiveStoreMisread, NeverReplacesTheStoredIdentifier) {
     ASSERT_EQ(rename(copy.c_str(), HivePath().c_str()), 0);
 
     // As a consent run does: a new identifier only where none is found.
+    bool found = false;
     {
         Key key;
-        if (Create(kUserData, &key) == kRegistrySuccess &&
-            QueryBytes(key.handle, "ReaderID").status == kRegistryNotFound) {
+        found = Open(kUserData, kKeyRead, &key) == kRegistrySuccess &&
+                QueryBytes(key.handle, "ReaderID").status == kRegistrySuccess;
+    }
+    if (!found) {
+        Key key;
+        if (Create(kUserData, &key) == kRegistrySuccess) {
             SetBytes(key.handle, "ReaderID", kRegistryString, std::string("new", 4));
         }
     }
