@@ -628,6 +628,20 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"hex_continued_past_its_key", "\"a\"=hex:01,\\\r\n\r\n  0g\r\n"}),
     CaseName<BadCase>);
 
+// The file's last line is read to its end before any change: junk after a value's data
+// there, where no key line follows to end it, leaves the file as it is.
+TEST_F(HiveStore, JunkAfterTheLastValueRefusesEveryChange) {
+    ReplaceHive(
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Book]\r\n\"a\"=dword:00000001\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Zed]\r\n\"v\"=dword:00000001zz\r\n");
+    const std::string before = HiveText();
+    Key book;
+    ASSERT_EQ(Create("Software\\Book", &book), kRegistrySuccess);
+    EXPECT_EQ(SetBytes(book.handle, "a", kRegistryDword, DwordBytes(2)), kRegistryCorrupt);
+    EXPECT_TRUE(HiveText() == before) << HiveText();
+}
+
 TEST_F(HiveStore, AMissingFolderIsAnEmptyRegistryUntilTheFirstWrite) {
     const std::string folder = folder_.File("not/yet");
     const RegistryFolderScope scope(folder);

@@ -231,6 +231,8 @@ TEST_P(FileFaults, EveryStepFailsCleanly) {
             if (step <= committed) {
                 EXPECT_FALSE(reported);
                 EXPECT_EQ(Contents(scenario->File()), before) << "the old file was changed";
+                // Nor is it served from memory, whence a later change would write it.
+                EXPECT_FALSE(scenario->Holds()) << "a change that failed reads back";
             } else {
                 EXPECT_TRUE(reported);
                 EXPECT_TRUE(scenario->Holds());
