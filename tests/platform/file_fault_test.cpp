@@ -44,8 +44,10 @@ public:
     virtual bool Holds() const = 0;
 };
 
+// In the store's layout, as a file it stamped always is.
 constexpr char kHiveText[] =
-    "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Book]\r\n\"Name\"=\"Livre\"\r\n\r\n";
+    "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Book]\r\n\"Name\"=\"Livre\"\r\n\r\n";
 
 class FreshHive : public Scenario {
 public:

@@ -180,7 +180,9 @@ TEST_P(SiblingShortNameRun, NothingIsDoneInTheSibling) {
         EXPECT_EQ(FilesBelow(parent_.path() / fs::u8path(sibling)), std::vector<std::string>{});
     }
     const std::optional<std::string> recorded = RecordedInstallDirectory();
-    if (recorded) EXPECT_TRUE(NamesSameFile(*recorded, folder)) << *recorded;
+    if (recorded) {
+        EXPECT_TRUE(NamesSameFile(*recorded, folder)) << *recorded;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SiblingShortNameRun,

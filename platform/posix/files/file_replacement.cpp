@@ -204,8 +204,9 @@ int FileReplacement::TakeOverExistingFile() {
         const int error = StatusOf(replaced_.get(), &old);
         if (error != 0) return error;
         if (!S_ISREG(old.st_mode)) return EISDIR;
-    } else if (replacedError_ == ELOOP) {
-        return ELOOP;
+    } else if (replacedError_ != EACCES) {
+        // A file the user may write but not read is still replaced; nothing else is.
+        return replacedError_;
     }
     // No write permission bit makes a file read-only, for root too, as the hives are.
     if ((old.st_mode & 0222) == 0) return EACCES;
