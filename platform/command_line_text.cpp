@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/path_options.h"
+
 namespace platform {
 namespace {
 
@@ -37,10 +39,11 @@ bool IsWholeQuotedToken(const std::string& argument) {
 // The token from which the scanner reads back the value, or none with *why. The scanner
 // trims a value's trailing blanks and then one trailing quote; it ends an unquoted value
 // at "-" or "/", and a quoted one at its opening quote.
-std::optional<std::string> ValueToken(const std::string& value, const char** why) {
+// A path option's value enclosed in quotes is read as they enclose it, untrimmed.
+std::optional<std::string> ValueToken(const std::string& value, bool isPath, const char** why) {
     if (IsWholeQuotedToken(value)) {
         const std::string quoted = value.substr(1, value.size() - 2);
-        if (EndsWith(quoted, IsBlank) || EndsWith(quoted, IsQuote)) {
+        if (!isPath && (EndsWith(quoted, IsBlank) || EndsWith(quoted, IsQuote))) {
             *why = "its quoted text ends with a blank or a quote, which would be trimmed off";
             return std::nullopt;
         }
@@ -58,8 +61,9 @@ std::optional<std::string> ValueToken(const std::string& value, const char** why
     const bool holdsSingle = value.find('\'') != std::string::npos;
     // Blanks inside need no quotes; they only make the text easier to read.
     if (!mustQuote && (!Holds(value, IsBlank) || (holdsDouble && holdsSingle))) return text;
-    if (!holdsDouble) return '"' + text + '"';
-    if (!holdsSingle) return '\'' + text + '\'';
+    const std::string& enclosed = isPath ? value : text;
+    if (!holdsDouble) return '"' + enclosed + '"';
+    if (!holdsSingle) return '\'' + enclosed + '\'';
     *why =
         "it needs quotes (it holds \"-\" or \"/\", or begins with a blank or a quote) "
         "but holds both quote kinds, so no quote can enclose it";
@@ -119,7 +123,7 @@ std::optional<std::string> JoinCommandLineArguments(const std::vector<std::strin
                 token = argument;
             }
         } else if (valueExpected) {
-            token = ValueToken(argument, &why);
+            token = ValueToken(argument, IsPathOption(arguments[index - 1].c_str() + 1), &why);
         } else if (optionSeen) {
             why =
                 "it follows a value where an option is expected, and would be read as part of that "

@@ -15,6 +15,8 @@ NamedMutexHandle OpenNamedMutex(const char* name);
 
 // Waits until this process holds the mutex, or until the time is up (WaitForSingleObject).
 // A holder that ended without releasing it counts as having released it. True when held.
+// The Linux stand-in counts the time from the holder's last change to the registry's
+// files, so that runs queued on a slow disk are never given up on.
 bool AcquireNamedMutex(NamedMutexHandle mutex, std::uint32_t timeoutMilliseconds);
 
 void ReleaseNamedMutex(NamedMutexHandle mutex);  // ReleaseMutex

@@ -5,6 +5,7 @@
 
 #include "common/ascii_text.h"
 #include "common/fixed_text.h"
+#include "common/path_options.h"
 #include "platform/diagnostics.h"
 
 namespace {
@@ -46,7 +47,7 @@ int OptionScanner::Scan(const char* workCopy, OptionHandler handler) {
         if (IsIntroducer(*position)) {
             position = ReadOptionName(position + 1, name);
             position = SkipWhitespace(position);
-            position = ReadOptionValue(position, value);
+            position = ReadOptionValue(position, value, IsPathOption(name));
             if (handler(name, value) == 0) return 0;
         } else {
             // A stray word where an option is expected is passed over whole, so an
@@ -64,7 +65,8 @@ const char* OptionScanner::ReadOptionName(const char* position, char* name) {
     return position;
 }
 
-const char* OptionScanner::ReadOptionValue(const char* position, char* value) {
+const char* OptionScanner::ReadOptionValue(const char* position, char* value,
+                                           bool keepEnclosed) {
     position = SkipWhitespace(position);
     char openingQuote = '\0';
     if (IsQuote(*position)) openingQuote = *position++;
@@ -83,8 +85,10 @@ const char* OptionScanner::ReadOptionValue(const char* position, char* value) {
         if (!closed) value[length++] = character;
     }
 
-    while (length > 0 && IsAsciiWhitespace(value[length - 1])) --length;
-    if (length > 0 && IsQuote(value[length - 1])) --length;
+    if (!(keepEnclosed && closed)) {
+        while (length > 0 && IsAsciiWhitespace(value[length - 1])) --length;
+        if (length > 0 && IsQuote(value[length - 1])) --length;
+    }
     value[length] = '\0';
     return position;
 }

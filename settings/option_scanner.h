@@ -16,5 +16,6 @@ public:
 
 private:
     const char* ReadOptionName(const char* position, char* name);
-    const char* ReadOptionValue(const char* position, char* value);
+    // keepEnclosed: a value enclosed in quotes is what they enclose, untrimmed (paths).
+    const char* ReadOptionValue(const char* position, char* value, bool keepEnclosed);
 };

@@ -23,6 +23,7 @@ namespace platform {
 
 struct NamedMutexObject {
     posix_files::FileDescriptor file;
+    std::string folder;  // what its holders change: the hives are replaced there
 };
 
 namespace {
@@ -68,17 +69,22 @@ NamedMutexHandle OpenNamedMutex(const char* name) {
         delete mutex;
         return nullptr;
     }
+    mutex->folder = folder;
     return mutex;
 }
 
 bool AcquireNamedMutex(NamedMutexHandle mutex, std::uint32_t timeoutMilliseconds) {
     if (mutex == nullptr) return false;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    const auto wait = std::chrono::milliseconds(timeoutMilliseconds);
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    // A holder busy on a slow disk keeps replacing hives in the folder; only one that
+    // changes nothing for the whole time is given up on.
+    posix_files::ProgressSign progress(mutex->folder);
     for (;;) {
         const int error = posix_files::TryLockExclusively(mutex->file.get());
         if (error == 0) return true;
         if (error != EWOULDBLOCK) return false;
+        if (progress.Changed()) deadline = std::chrono::steady_clock::now() + wait;
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -111,6 +111,20 @@ bool FindDesktopShellDispatch(ComPointer<IShellDispatch2>* shell) {
            *shell;
 }
 
+// The desktop's shell may be slow to answer (still starting, or busy): asked again within
+// this bound before the book is opened some other way.
+constexpr ULONGLONG kShellWaitMilliseconds = 5000;
+constexpr DWORD kShellRetryMilliseconds = 250;
+
+bool WaitForDesktopShellDispatch(ComPointer<IShellDispatch2>* shell) {
+    const ULONGLONG deadline = GetTickCount64() + kShellWaitMilliseconds;
+    for (;;) {
+        if (FindDesktopShellDispatch(shell)) return true;
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(kShellRetryMilliseconds);
+    }
+}
+
 }  // namespace
 
 bool IsProcessElevated() {
@@ -126,7 +140,7 @@ bool OpenWithDesktopShell(const char* file) {
     std::u16string widePath;
     if (!AnsiToWide(file, &widePath)) return false;
     ComPointer<IShellDispatch2> shell;
-    if (!FindDesktopShellDispatch(&shell)) return false;
+    if (!WaitForDesktopShellDispatch(&shell)) return false;
 
     OwnedVariant path;
     OwnedVariant verb;

@@ -7,7 +7,41 @@ namespace {
 
 const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 
-// The short form of a path, when the volume gives one.
+// A file or folder opened only to be told apart from others.
+class OpenedForIdentity {
+public:
+    explicit OpenedForIdentity(const std::u16string& path)
+        : handle_(CreateFileW(Wide(path.c_str()), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
+    ~OpenedForIdentity() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    OpenedForIdentity(const OpenedForIdentity&) = delete;
+    OpenedForIdentity& operator=(const OpenedForIdentity&) = delete;
+
+    bool Identify(BY_HANDLE_FILE_INFORMATION* information) const {
+        return handle_ != INVALID_HANDLE_VALUE &&
+               GetFileInformationByHandle(handle_, information) != 0;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// Whether both paths name the one file or folder: the same volume and file index. Windows
+// keeps short names unique in a folder, but Wine makes them from a hash, and two siblings
+// may then share one, which would lead the program into the other.
+bool SameFile(const std::u16string& one, const std::u16string& other) {
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return OpenedForIdentity(one).Identify(&first) && OpenedForIdentity(other).Identify(&second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// The short form of a path, when the volume gives one that names the same file or folder.
 bool ShortPath(const std::u16string& path, std::u16string* shortPath) {
     const DWORD needed = GetShortPathNameW(Wide(path.c_str()), nullptr, 0);
     if (needed == 0) return false;
@@ -16,7 +50,7 @@ bool ShortPath(const std::u16string& path, std::u16string* shortPath) {
                                            reinterpret_cast<wchar_t*>(shortPath->data()), needed);
     if (length == 0 || length >= needed) return false;
     shortPath->resize(length);
-    return true;
+    return SameFile(path, *shortPath);
 }
 
 bool ShortAnsiPath(const std::u16string& path, std::string* ansi) {

@@ -5,8 +5,10 @@
 ; For Windows: WriteINIStr writes the parameters files in the ANSI code page, as the
 ; program reads them.
 ;
-;   makensis -DPROGRAM=build/windows-x86/shipped/webbook-autorun.exe -DOUTFILE=livre-web.exe \
-;            samples/nsis-book/livre-web.nsi
+;   makensis -DPROGRAM="$PWD/build/windows-x86/shipped/webbook-autorun.exe" \
+;            -DOUTFILE="$PWD/livre-web.exe" samples/nsis-book/livre-web.nsi
+;
+; from the repository's root: makensis reads relative paths from this script's folder.
 ;
 ; PROGRAM: the x86 program, unless the reader software's component is 64-bit; then the
 ; x86-64 program and -DSTUB=amd64-unicode, so the book itself is 64-bit too.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -284,13 +285,53 @@ INSTANTIATE_TEST_SUITE_P(
                  true, "", false}),
     [](const testing::TestParamInfo<HiveCase>& row) { return row.param.name; });
 
+// Ordinary key lines, then an indented one, which only the whole file's reading sees.
+const char kHandEditedInOrderFirst[] =
+    "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER]\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Autre]\r\n\"Taille\"=dword:0000002a\r\n\r\n"
+    "  [HKEY_CURRENT_USER\\Software\\Lirado\\UserData]\r\n"
+    "\"ReaderID\"=\"{6B29FC40-CA47-1067-B31D-00DD010662DA}\"\r\n\r\n";
+
 // The hand-edited hive keeps its own values and takes the reader's identifier as its own.
 TEST_F(BadInput, AHandEditedHiveKeepsItsValues) {
-    WriteBytes(registry_ / "HKEY_CURRENT_USER.reg", kHandEdited);
-    EXPECT_EQ(Run(kConsent), 1);
-    EXPECT_EQ(Stored(layout::kUserDataKeyPath, layout::kReaderIdValue),
-              TextValue("{6B29FC40-CA47-1067-B31D-00DD010662DA}"));
-    EXPECT_EQ(Stored("Software\\Autre", "Taille"), DwordValue(42));
+    for (const char* text : {kHandEdited, kHandEditedInOrderFirst}) {
+        SCOPED_TRACE(text);
+        WriteBytes(registry_ / "HKEY_CURRENT_USER.reg", text);
+        EXPECT_EQ(Run(kConsent), 1);
+        EXPECT_EQ(Stored(layout::kUserDataKeyPath, layout::kReaderIdValue),
+                  TextValue("{6B29FC40-CA47-1067-B31D-00DD010662DA}"));
+        EXPECT_EQ(Stored("Software\\Autre", "Taille"), DwordValue(42));
+    }
+}
+
+// A file larger than any the program reads (sparse here, of 40 GB) is refused with one
+// line, as a file that cannot be read, and the run goes on.
+TEST_F(BadInput, AHugeFileIsRefusedAndTheRunGoesOn) {
+    constexpr std::uintmax_t kHuge = std::uintmax_t{40} << 30;
+    const fs::path parameters = root_.path() / "parametres.ini";
+    const fs::path report = root_.path() / "rapport.ini";
+    const fs::path hive = registry_ / "HKEY_CURRENT_USER.reg";
+    struct Place {
+        const char* name;
+        fs::path file;
+        bool bookStored;
+    };
+    for (const Place& place : {Place{"parameters file", parameters, true},
+                               Place{"run report", report, true}, Place{"hive", hive, false}}) {
+        SCOPED_TRACE(place.name);
+        for (const fs::path& file : {parameters, report, hive}) fs::remove(file);
+        WriteBytes(place.file, "");
+        fs::resize_file(place.file, kHuge);
+        std::vector<std::string> arguments = kConsent;
+        arguments.insert(arguments.end(), {"-parametersfilepath", parameters.string(),
+                                           "-rtpfilename", report.string()});
+        EXPECT_EQ(Run(arguments), 1) << errors_;
+        EXPECT_NE(errors_.find(place.file.filename().string()), std::string::npos) << errors_;
+        EXPECT_NE(errors_.find("larger than"), std::string::npos) << errors_;
+        EXPECT_EQ(fs::file_size(place.file), kHuge);
+        EXPECT_EQ(Stored(kBook, layout::kAuthorUserIdValue).has_value(), place.bookStored);
+        fs::remove(place.file);
+    }
 }
 
 // Missing or crowded folders: the steps that cannot write say so and the others go on;

@@ -298,11 +298,12 @@ INSTANTIATE_TEST_SUITE_P(
                     HeldLockCase{"HiveTemporary", "registry/.HKEY_CURRENT_USER.reg.webbook-new",
                                  "registry/HKEY_CURRENT_USER.reg", false,
                                  ".HKEY_CURRENT_USER.reg.webbook-new is in the way (another "
-                                 "process held its lock for 10 seconds)"},
+                                 "process held its lock for 10 seconds without changing the "
+                                 "file)"},
                     HeldLockCase{"ReaderScriptTemporary", "install/.lecteur.js.webbook-new",
                                  "install/lecteur.js", true,
                                  ".lecteur.js.webbook-new is in the way (another process held "
-                                 "its lock for 10 seconds)"},
+                                 "its lock for 10 seconds without changing the file)"},
                     HeldLockCase{"ConsentLock", "registry/webbook-autorun-consent-record.lock", "",
                                  false, "not had within 10 seconds"}),
     [](const testing::TestParamInfo<HeldLockCase>& row) { return row.param.name; });

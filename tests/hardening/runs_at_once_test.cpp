@@ -3,7 +3,9 @@
 // first time stamp stays the first, and no run loses a value of another. Setup runs into
 // one folder: each leaves its own open shortcut, and the reader script is one run's whole.
 // Linux only: the scripted dialog lets many runs answer at once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +141,12 @@ TEST(ConsentRunsAtOnce, AnotherUsersFolderAtTheLocksOldPlaceChangesNothing) {
     if (!OrdinaryUser::TestsRunAsRoot()) GTEST_SKIP() << "another user's folder needs root";
     const std::filesystem::path taken =
         "/tmp/webbook-autorun-" + std::to_string(OrdinaryUser::Id());
+    // The old place is one for the machine: another copy of the suite running at once
+    // takes its turn, so neither removes the folder from under the other.
+    const int turn = open((taken.string() + ".test-turn").c_str(), O_RDWR | O_CREAT | O_CLOEXEC,
+                          0600);
+    ASSERT_GE(turn, 0);
+    ASSERT_EQ(flock(turn, LOCK_EX), 0);
     const bool made = std::filesystem::create_directory(taken);
     struct stat found {};
     ASSERT_EQ(stat(taken.c_str(), &found), 0);
@@ -159,6 +167,7 @@ TEST(ConsentRunsAtOnce, AnotherUsersFolderAtTheLocksOldPlaceChangesNothing) {
         EXPECT_EQ(chown(taken.c_str(), found.st_uid, found.st_gid), 0);
         EXPECT_EQ(chmod(taken.c_str(), found.st_mode & 07777), 0);
     }
+    close(turn);
 }
 
 TEST(ConsentRunsAtOnce, ABooksFirstTimeStampStaysTheFirst) {

@@ -65,15 +65,32 @@ int WaitFor(pid_t child) {
     return status;
 }
 
-TEST(HiveProcesses, EightCreatorsAtOnceLoseNothing) {
+// Creators at once, on a fast disk and on one where every flush takes 300 ms: there each
+// change holds the hive's lock for over half a second, and the last in the queue waits far
+// longer than the 10 s a stopped holder is given, yet every holder is working.
+struct CreatorsCase {
+    const char* name;
+    int processes;
+    int keys;
+    int syncMilliseconds;  // 0: the disk as it is
+};
+
+class HiveCreators : public testing::TestWithParam<CreatorsCase> {};
+
+TEST_P(HiveCreators, AtOnceLoseNothing) {
     TemporaryFolder folder;
     const RegistryFolderScope scope(folder.path().string());
-    constexpr int kProcesses = 8;
-    constexpr int kKeys = 100;
+    const int processes = GetParam().processes;
+    const int keys = GetParam().keys;
     std::vector<pid_t> children;
-    for (int i = 0; i < kProcesses; ++i) {
-        children.push_back(
-            StartWorker({"create", "p" + std::to_string(i), std::to_string(kKeys)}, nullptr));
+    for (int i = 0; i < processes; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        children.push_back(StartWorker(
+            GetParam().syncMilliseconds == 0
+                ? std::vector<std::string>{"create", name, std::to_string(keys)}
+                : std::vector<std::string>{"slow", std::to_string(GetParam().syncMilliseconds),
+                                           name, std::to_string(keys)},
+            nullptr));
         ASSERT_GT(children.back(), 0);
     }
     for (const pid_t child : children) {
@@ -87,11 +104,11 @@ TEST(HiveProcesses, EightCreatorsAtOnceLoseNothing) {
         kRegistrySuccess);
     std::uint32_t count = 0;
     ASSERT_EQ(CountRegistrySubkeys(concurrent.handle, &count), kRegistrySuccess);
-    EXPECT_EQ(count, static_cast<std::uint32_t>(kProcesses));
+    EXPECT_EQ(count, static_cast<std::uint32_t>(processes));
     int missing = 0;
-    for (int i = 0; i < kProcesses; ++i) {
+    for (int i = 0; i < processes; ++i) {
         const std::string owner = "p" + std::to_string(i);
-        for (int j = 0; j < kKeys; ++j) {
+        for (int j = 0; j < keys; ++j) {
             const std::string path = owner + "\\k" + std::to_string(j);
             Key key;
             if (OpenRegistryKey(concurrent.handle, path.c_str(), kKeyRead, key.out()) !=
@@ -105,6 +122,13 @@ TEST(HiveProcesses, EightCreatorsAtOnceLoseNothing) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Disks, HiveCreators,
+                         testing::Values(CreatorsCase{"Eight", 8, 100, 0},
+                                         CreatorsCase{"SixOnASlowDisk", 6, 2, 300}),
+                         [](const testing::TestParamInfo<CreatorsCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 using State = std::map<std::string, std::uint32_t>;  // "k<n>\v<j>" -> value
 

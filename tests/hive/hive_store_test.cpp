@@ -628,6 +628,20 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"hex_continued_past_its_key", "\"a\"=hex:01,\\\r\n\r\n  0g\r\n"}),
     CaseName<BadCase>);
 
+// The file's last line is read to its end before any change: junk after a value's data
+// there, where no key line follows to end it, leaves the file as it is.
+TEST_F(HiveStore, JunkAfterTheLastValueRefusesEveryChange) {
+    ReplaceHive(
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Book]\r\n\"a\"=dword:00000001\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Zed]\r\n\"v\"=dword:00000001zz\r\n");
+    const std::string before = HiveText();
+    Key book;
+    ASSERT_EQ(Create("Software\\Book", &book), kRegistrySuccess);
+    EXPECT_EQ(SetBytes(book.handle, "a", kRegistryDword, DwordBytes(2)), kRegistryCorrupt);
+    EXPECT_TRUE(HiveText() == before) << HiveText();
+}
+
 TEST_F(HiveStore, AMissingFolderIsAnEmptyRegistryUntilTheFirstWrite) {
     const std::string folder = folder_.File("not/yet");
     const RegistryFolderScope scope(folder);
@@ -908,6 +922,89 @@ TEST_F(HiveStore, ReadsAFileItStampedOnlyWhereALookupLooks) {
     EXPECT_GT(wholeReads, 0u);
     EXPECT_EQ(readsAt, 0u);
 }
+
+// A hive whose key lines look in order where the search looks, but that read whole hold a
+// key the search misses: edited by hand with an indented key line, or edited in place under
+// a stamp that still stands (same size, modification time put back). A run that makes the
+// reader's identifier only when it finds none must keep the one stored.
+struct MisreadCase {
+    const char* name;
+    bool stamped;
+};
+
+class HiveStoreMisread : public HiveStore, public testing::WithParamInterface<MisreadCase> {};
+
+TEST_P(HiveStoreMisread, NeverReplacesTheStoredIdentifier) {
+    constexpr char kUserData[] = "Software\\Lirado\\UserData";
+    hive::Hive model("HKEY_CURRENT_USER");
+    for (int book = 0; book < 30; ++book) {
+        bool created = false;
+        model.Create(hive::SplitKeyPath("Software\\A\\k" + std::to_string(book)), &created)
+            ->SetValue("n", kRegistryDword, DwordBytes(book));
+    }
+    const std::string line = "[HKEY_CURRENT_USER\\" + std::string(kUserData) + "]\r\n";
+    const std::string block = line + "\"ReaderID\"=\"old\"\r\n\r\n";
+    std::string laidOut = hive::WriteHive(model);
+    std::string edited = laidOut;
+    if (GetParam().stamped) {
+        // Stored last in order, then moved first, the file keeping its size.
+        bool created = false;
+        model.Create(hive::SplitKeyPath(kUserData), &created)
+            ->SetValue("ReaderID", kRegistryString, std::string("old", 4));
+        laidOut = hive::WriteHive(model);
+        edited = laidOut;
+        ASSERT_NE(edited.find(block), std::string::npos) << edited;
+        edited.erase(edited.find(block), block.size());
+        edited.insert(edited.find("[HKEY_CURRENT_USER\\Software\\A]"), block);
+        ASSERT_EQ(edited.size(), laidOut.size());
+    } else {
+        edited += "  " + block;
+    }
+    const std::string copy = HivePath() + ".copy";
+    WriteTextFile(copy, laidOut);
+    if (GetParam().stamped) {
+        posix_files::FileDescriptor file;
+        ASSERT_EQ(posix_files::OpenFile(copy, O_RDWR | O_CLOEXEC, 0, &file), 0);
+        const int error = posix_files::StampFile(file.get(), posix_registry::kKeyOrderStamp);
+        if (error == ENOTSUP) GTEST_SKIP() << "the file system keeps no user attributes";
+        ASSERT_EQ(error, 0) << std::strerror(error);
+        const struct stat stamped = Status(copy);
+        ASSERT_EQ(pwrite(file.get(), edited.data(), edited.size(), 0),
+                  static_cast<ssize_t>(edited.size()));
+        const timespec times[2] = {stamped.st_atim, stamped.st_mtim};
+        ASSERT_EQ(futimens(file.get(), times), 0);
+    } else {
+        WriteTextFile(copy, edited);
+    }
+    ASSERT_EQ(rename(copy.c_str(), HivePath().c_str()), 0);
+
+    // As a consent run does: a new identifier only where none is found.
+    bool found = false;
+    {
+        Key key;
+        found = Open(kUserData, kKeyRead, &key) == kRegistrySuccess &&
+                QueryBytes(key.handle, "ReaderID").status == kRegistrySuccess;
+    }
+    if (!found) {
+        Key key;
+        if (Create(kUserData, &key) == kRegistrySuccess) {
+            SetBytes(key.handle, "ReaderID", kRegistryString, std::string("new", 4));
+        }
+    }
+    EXPECT_EQ(HiveText().find("\"new\""), std::string::npos) << HiveText();
+    Key key;
+    ASSERT_EQ(Open(kUserData, kKeyRead, &key), kRegistrySuccess);
+    EXPECT_EQ(QueryBytes(key.handle, "ReaderID").bytes, std::string("old", 4));
+    // And the next change is made to the whole reading.
+    EXPECT_EQ(SetBytes(CurrentUserRoot(), "After", kRegistryDword, DwordBytes(1)),
+              kRegistrySuccess);
+    EXPECT_NE(HiveText().find("\"ReaderID\"=\"old\""), std::string::npos) << HiveText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Hives, HiveStoreMisread,
+                         testing::Values(MisreadCase{"IndentedKeyLineAfterOrderedOnes", false},
+                                         MisreadCase{"EditedInPlaceUnderAStandingStamp", true}),
+                         CaseName<MisreadCase>);
 
 TEST_F(HiveStore, ALeftoverTemporaryFileDoesNotBlockWrites) {
     Key key;

@@ -230,6 +230,40 @@ TEST(HiveTextInPages, LinesNotAsTheStoreWritesThemAnswerAsTheWholeFile) {
     }
 }
 
+// A file edited by hand answers as the whole file reads, whatever lines look in order.
+TEST(HiveTextHandEdited, AnswersAsTheWholeFile) {
+    const std::string head = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\r\n";
+    const std::string b = "[HKEY_CURRENT_USER\\Software\\B]\r\n";
+    const std::string a = "[HKEY_CURRENT_USER\\Software\\A]\r\n\"a\"=dword:00000000\r\n\r\n";
+    const std::string one = "\"v\"=dword:00000001\r\n\r\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"a key line indented with blanks after ordered ones", head + a + "  " + b + one},
+        {"a key line indented with a tab", head + a + "\t" + b + one},
+        {"one key's section twice", head + b + one + b + "\"w\"=dword:00000002\r\n\r\n"},
+        {"junk after the last value's data", head + b + "\"v\"=dword:00000001zz\r\n"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        hive::Hive whole(kRoot);
+        const bool parses = hive::ParseHive(bytes, &whole).ok;
+        const hive::Key* expected = parses ? whole.Find("Software\\B") : nullptr;
+        hive::HiveText text(kRoot);
+        std::string error;
+        const hive::Key* found = nullptr;
+        Answer answer = Answer::kUnreadable;
+        if (text.Read(bytes, &error)) answer = text.FindKey({"Software", "B"}, &found, &error);
+        if (!parses) {
+            EXPECT_EQ(answer, Answer::kUnreadable);
+            continue;
+        }
+        ASSERT_EQ(answer, expected ? Answer::kFound : Answer::kAbsent) << error;
+        ASSERT_EQ(found->values.size(), expected->values.size());
+        for (std::size_t index = 0; index < found->values.size(); ++index) {
+            EXPECT_EQ(found->values[index].data, expected->values[index].data);
+        }
+    }
+}
+
 // A page that cannot be read is said to be so, not taken for a damaged hive.
 TEST(HiveTextInPages, APageThatCannotBeReadIsNotTakenForADamagedHive) {
     hive::Hive whole(kRoot);

@@ -4,13 +4,19 @@
 //                                   with "Index" (REG_DWORD j) and "Owner" (REG_SZ NAME)
 //   hive_worker write FIRST         makes the crash steps from FIRST on, for ever, and
 //                                   prints each step's number once it has returned
+//   hive_worker slow MS NAME COUNT  creates as above on a slow disk: every flush of the file
+//                                   layer takes MS milliseconds (its fault seam)
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+
+#include "platform/posix/files/system_calls.h"
 
 #include "platform/registry.h"
 #include "tests/hive/crash_steps.h"
@@ -64,15 +70,29 @@ int WriteSteps(std::size_t step) {
     }
 }
 
+int slowSyncMilliseconds = 0;
+
+int SlowSync(int descriptor) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(slowSyncMilliseconds));
+    return platform::posix_files::RealSystemCalls().syncFile(descriptor);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "slow") == 0) {
+        slowSyncMilliseconds = std::atoi(argv[2]);
+        platform::posix_files::SystemCalls calls = platform::posix_files::RealSystemCalls();
+        calls.syncFile = SlowSync;
+        platform::posix_files::ReplaceSystemCalls(calls);
+        return CreateKeys(argv[3], std::atoi(argv[4]));
+    }
     if (argc == 4 && std::strcmp(argv[1], "create") == 0) {
         return CreateKeys(argv[2], std::atoi(argv[3]));
     }
     if (argc == 3 && std::strcmp(argv[1], "write") == 0) {
         return WriteSteps(std::strtoull(argv[2], nullptr, 10));
     }
-    std::fprintf(stderr, "usage: hive_worker create NAME COUNT | write FIRST\n");
+    std::fprintf(stderr, "usage: hive_worker create NAME COUNT | write FIRST | slow MS NAME COUNT\n");
     return 2;
 }

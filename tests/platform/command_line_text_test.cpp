@@ -145,7 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
             "WordsBeforeTheFirstOption", {"junk", "two words", "-mode", "3"}, {{"mode", "3"}}},
         MeaningCase{"OptionInsideTheFirstWords", {"junk -x", "-mode", "3"}, {}, 1},
         MeaningCase{"OptionNameWithABlank", {"-a", "1", "-b 2"}, {}, 3},
-        MeaningCase{"ControlCharacterShownEscaped", {"-a", "x\x01 "}, {}, 2}),
+        MeaningCase{"ControlCharacterShownEscaped", {"-a", "x\x01 "}, {}, 2},
+        // A path option's quoted value is read as the quotes enclose it.
+        MeaningCase{"PathsEndingInAQuote",
+                    {"-installdirectory", "/home/ana/Livre d'", "-rtpfilename", "r'",
+                     "-parametersfilepath", "'/p/x \"y\"'"},
+                    {{"installdirectory", "/home/ana/Livre d'"},
+                     {"rtpfilename", "r'"},
+                     {"parametersfilepath", "/p/x \"y\""}}}),
     [](const testing::TestParamInfo<MeaningCase>& test) { return test.param.name; });
 
 // Every value of up to four characters from awkward ones, standing as a value and before
@@ -185,6 +192,14 @@ TEST(CommandLineMeaningOfEveryShortValue, ScansBackExactlyOrIsRefused) {
                 const bool bothQuotes =
                     value.find('"') != std::string::npos && value.find('\'') != std::string::npos;
                 EXPECT_TRUE(endsInBlank || bothQuotes || wholeQuotedToken) << "refused needlessly";
+            }
+        }
+
+        if (first != '-') {
+            const std::optional<std::string> asPath = Join({"-installdirectory", value, "-b", "1"});
+            if (asPath) {
+                EXPECT_EQ(Scan(*asPath), (Pairs{{"installdirectory", meant}, {"b", "1"}}))
+                    << *asPath;
             }
         }
 

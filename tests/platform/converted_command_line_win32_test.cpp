@@ -72,4 +72,12 @@ TEST(ConvertedCommandLine, AValueIsTracedOnlyToTheOneTextItCameFrom) {
     EXPECT_FALSE(line.FindValue("C:\\b", &original, &exact));
 }
 
+// A character beyond U+FFFF is one character: held whole (UTF-8) or read as one "?", never
+// as two halves, which would keep such a path from ever counting as exact.
+TEST(ConvertedCommandLine, ACharacterBeyondTheBasicPlaneIsOne) {
+    const platform::ConvertedCommandLine line(u"w.exe -a C:\\b\\\U0001F4DA");
+    EXPECT_TRUE(line.text() == "-a C:\\b\\?" || line.text() == "-a C:\\b\\\xF0\x9F\x93\x9A")
+        << line.text();
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The digest that tells whether a file still holds the bytes it was read with: the same
 // however the bytes are cut into pieces, another for any change the store must see.
 #include "platform/posix/files/file_digest.h"
+#include "platform/posix/files/file_descriptor.h"
 
 #include <gtest/gtest.h>
 
@@ -48,3 +49,32 @@ TEST(FileDigest, TellsEveryChangeOfOneByteOrOfLength) {
 }
 
 }  // namespace
+
+// A write in place shows as another modification time only once the clock has moved a
+// whole step of the file system's own clock past the last change; that step is read from
+// the times themselves.
+TEST(FileIdentitySettled, WaitsAWholeStepOfTheFileSystemsClock) {
+    struct Case {
+        const char* name;
+        timespec modified, changed, now;
+        bool settled;
+    };
+    const Case cases[] = {
+        {"nanoseconds, the clock past", {10, 123456789}, {10, 123456789}, {10, 123456790}, true},
+        {"nanoseconds, the clock not past", {10, 123456789}, {10, 123456789}, {10, 123456789},
+         false},
+        {"whole seconds, one past", {10, 0}, {10, 0}, {11, 500000000}, false},
+        {"whole seconds, two past", {10, 0}, {10, 0}, {12, 0}, true},
+        {"hundredths (exFAT), within the step", {10, 120000000}, {10, 120000000}, {10, 125000000},
+         false},
+        {"hundredths (exFAT), a step past", {10, 120000000}, {10, 120000000}, {10, 130000000},
+         true},
+        {"the status changed after the last write", {10, 120000000}, {10, 120000001},
+         {10, 120000001}, true},
+    };
+    for (const Case& row : cases) {
+        EXPECT_EQ(platform::posix_files::LaterWriteShows(row.modified, row.changed, row.now),
+                  row.settled)
+            << row.name;
+    }
+}

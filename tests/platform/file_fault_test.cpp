@@ -44,8 +44,10 @@ public:
     virtual bool Holds() const = 0;
 };
 
+// In the store's layout, as a file it stamped always is.
 constexpr char kHiveText[] =
-    "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Book]\r\n\"Name\"=\"Livre\"\r\n\r\n";
+    "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Book]\r\n\"Name\"=\"Livre\"\r\n\r\n";
 
 class FreshHive : public Scenario {
 public:
@@ -231,6 +233,8 @@ TEST_P(FileFaults, EveryStepFailsCleanly) {
             if (step <= committed) {
                 EXPECT_FALSE(reported);
                 EXPECT_EQ(Contents(scenario->File()), before) << "the old file was changed";
+                // Nor is it served from memory, whence a later change would write it.
+                EXPECT_FALSE(scenario->Holds()) << "a change that failed reads back";
             } else {
                 EXPECT_TRUE(reported);
                 EXPECT_TRUE(scenario->Holds());

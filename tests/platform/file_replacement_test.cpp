@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/posix/files/file_io.h"
+#include "platform/profile.h"
 #include "tests/support/posix/failing_system_calls.h"
 #include "tests/support/temporary_folder.h"
 
@@ -297,6 +298,35 @@ TEST(TemporaryPath, TellsApartLongNamesThatBeginAlike) {
     const std::string beginning(250, 'n');
     EXPECT_NE(platform::posix_files::TemporaryPathFor("/f/" + beginning + "a"),
               platform::posix_files::TemporaryPathFor("/f/" + beginning + "b"));
+}
+
+}  // namespace
+
+namespace {
+
+// A link planted at a profile file after its path was checked, before the write's turn
+// came: the write neither reads the file it leads to nor takes its permissions.
+TEST(ProfileWriteRace, NeverReadsThroughALinkPlantedAfterTheCheck) {
+    const TemporaryFolder folder;
+    const std::string secret = folder.File("secret");
+    WriteTextFile(secret, "[cle]\nsecret=mot de passe\n");
+    ASSERT_EQ(chmod(secret.c_str(), 0640), 0);
+    const std::string report = folder.File("rapport.ini");
+    {
+        FailingSystemCalls calls;
+        // The second open claims the temporary, after the path was resolved.
+        calls.Before(SystemCall::kOpen, 2, [&] {
+            ASSERT_EQ(symlink(secret.c_str(), report.c_str()), 0);
+        });
+        platform::WriteProfileEntry("Report", "Status", "0", report.c_str());
+    }
+    struct stat status {};
+    ASSERT_EQ(lstat(report.c_str(), &status), 0);
+    if (S_ISREG(status.st_mode)) {
+        EXPECT_EQ(ReadTextFile(report).find("mot de passe"), std::string::npos);
+        EXPECT_NE(status.st_mode & 07777, 0640u);
+    }
+    EXPECT_EQ(ReadTextFile(secret), "[cle]\nsecret=mot de passe\n");
 }
 
 }  // namespace

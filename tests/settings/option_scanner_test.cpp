@@ -60,7 +60,16 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"junk-mode 3 -a 1", {{"a", "1"}}},  // an introducer inside a stray word
         ScanCase{"", {}}, ScanCase{" \t\r\n\v\f ", {}},
         // Bytes above 0x7F are never blanks, so they stay inside names and values.
-        ScanCase{"-n\xA0x v\xA0 ", {{"n\xA0x", "v\xA0"}}}));
+        ScanCase{"-n\xA0x v\xA0 ", {{"n\xA0x", "v\xA0"}}},
+        // A path enclosed in quotes is what they enclose; a path not enclosed, or any other
+        // value, loses its trailing blanks and one trailing quote.
+        ScanCase{R"(-installdirectory "C:\t\nsis\Livre d'" -mode 2)",
+                 {{"installdirectory", R"(C:\t\nsis\Livre d')"}, {"mode", "2"}}},
+        ScanCase{R"(/RtpFileName 'C:\r\"a" ' -ParametersFilePath "C:\p\b'")",
+                 {{"RtpFileName", R"(C:\r\"a" )"}, {"ParametersFilePath", R"(C:\p\b')"}}},
+        ScanCase{R"(-installdirectory "C:\Livre d')", {{"installdirectory", R"(C:\Livre d)"}}},
+        ScanCase{R"(-installdirectory C:\Livre' -a "C:\b'")",
+                 {{"installdirectory", R"(C:\Livre)"}, {"a", R"(C:\b)"}}}));
 
 TEST(OptionScanner, NoTextAtAllHandsOverNothing) {
     scanned.clear();

@@ -163,6 +163,36 @@ INSTANTIATE_TEST_SUITE_P(Names, MissingInstallFolderRun,
                              return name.param.name;
                          });
 
+class SiblingShortNameRun : public InstallFolderNameRun {};
+
+// Wine makes short names from a hash, so two folders beyond the code page may share one
+// ("\xC5\x81ivre 188" and "\xC5\x81ivre 828" both _IVR~0F5): whatever setup does, it does in
+// the folder itself or not at all, never in its sibling.
+TEST_P(SiblingShortNameRun, NothingIsDoneInTheSibling) {
+    const fs::path folder = Folder();
+    fs::create_directory(folder);
+    MakeLookAlikes();
+    WriteFileAt(folder / kTargetName, "<html></html>\n");
+    const DialogRun run = RunProgramWithDialogFromUtf8(
+        Arguments({"-desktopshortcutname", kDesktopShortcutName}), kFinishWithShortcut);
+    EXPECT_EQ(run.exitCode, 1);
+    for (const std::string& sibling : GetParam().lookAlikes) {
+        EXPECT_EQ(FilesBelow(parent_.path() / fs::u8path(sibling)), std::vector<std::string>{});
+    }
+    const std::optional<std::string> recorded = RecordedInstallDirectory();
+    if (recorded) {
+        EXPECT_TRUE(NamesSameFile(*recorded, folder)) << *recorded;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SiblingShortNameRun,
+                         testing::Values(InstallFolderName{"SiblingsOfOneShortName",
+                                                           "\xC5\x81ivre 188",
+                                                           {"\xC5\x81ivre 828"}}),
+                         [](const testing::TestParamInfo<InstallFolderName>& name) {
+                             return name.param.name;
+                         });
+
 // The desktop of a profile named beyond the code page gets the shortcut itself, never a
 // look-alike folder.
 TEST(DesktopBeyondTheCodePage, GetsTheDesktopShortcut) {

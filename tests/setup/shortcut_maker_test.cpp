@@ -224,6 +224,16 @@ TEST_F(ShortcutMakerTest, APathPastTheLimitIsNotMade) {
     EXPECT_EQ(FileNames(install_.path()), WithLaunchers({longest + ".lnk"}));
 }
 
+// A target of 259 characters, the longest path there is, is linked; it is missing here,
+// which a shortcut allows.
+TEST_F(ShortcutMakerTest, ATargetOfTheLongestPathIsLinked) {
+    const std::string target = InstallFile(std::string(259 - InstallFile("").size(), 't'));
+    ASSERT_EQ(target.size(), 259u);
+    EXPECT_EQ(CreateOpenShortcut(target.c_str(), "livre", ""), kMade);
+    EXPECT_EQ(FileNames(install_.path()), WithLaunchers({"livre.lnk"}));
+    ExpectLink(InstallFile("livre.lnk"), target, "");
+}
+
 // Windows reads "con.txt (0).lnk" as the console, so every numbered name of "con.txt" is a
 // device: such a name makes no shortcut, at once; "con" still has "con (0).lnk".
 TEST_F(ShortcutMakerTest, ADeviceNameIsNoFileName) {

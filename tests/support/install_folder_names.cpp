@@ -20,6 +20,10 @@ const std::vector<InstallFolderName>& InstallFolderNames() {
         {"PolishLetters", "\xC5\x81\xC3\xB3\x64\xC5\xBA ogr\xC3\xB3\x64", {}},
         {"GreekLetters", "\xCE\x92\xCE\xB9\xCE\xB2\xCE\xBB\xCE\xAF\xCE\xB1", {}},
         {"Emoji", "Livres \xF0\x9F\x93\x9A", {}},
+        // Quoted whole, as a book's extractor passes "$INSTDIR": trimming the closing quote's
+        // neighbour would name the folder beside it.
+        {"EndingInAQuote", "Livre d'", {"Livre d"}},
+        {"EndingInAQuoteBeyondTheCodePage", "\xC5\x81ivre d'", {"\xC5\x81ivre d"}},
     };
     return names;
 }

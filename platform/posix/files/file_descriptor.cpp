@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -34,12 +35,27 @@ bool Later(const timespec& one, const timespec& other) {
     return one.tv_sec != other.tv_sec ? one.tv_sec > other.tv_sec : one.tv_nsec > other.tv_nsec;
 }
 
+// The coarsest step of a clock that could have given this fraction of a second: a
+// nanosecond, or the power of ten that all its digits below are zero for.
+long StepOf(long nanoseconds) {
+    long step = 1;
+    while (step < 100000000 && nanoseconds % (step * 10) == 0) step *= 10;
+    return step;
+}
+
 }  // namespace
 
 bool LaterWriteShows(const timespec& modified, const timespec& changed, const timespec& now) {
     if (Later(changed, modified)) return true;
     if (changed.tv_nsec == 0 && modified.tv_nsec == 0) return now.tv_sec >= changed.tv_sec + 2;
-    return Later(now, changed);
+    const long step = std::max(StepOf(modified.tv_nsec), StepOf(changed.tv_nsec));
+    timespec next = changed;
+    next.tv_nsec += step;
+    if (next.tv_nsec >= 1000000000) {
+        next.tv_nsec -= 1000000000;
+        ++next.tv_sec;
+    }
+    return !Later(next, now);
 }
 
 FileIdentity FileIdentity::Of(const struct stat& status) {

@@ -53,9 +53,11 @@ struct FileIdentity {
 // Whether any write in place from now on gives a file with these times another
 // modification time. Every write stamps both times with the file system's clock, which
 // only moves on, so it does once the status changed after the last write, or once the
-// clock (the coarse one that file systems read) has moved past the last change. Times in
-// whole seconds may come from a file system that keeps no finer ones (or only even
-// seconds): the clock must then be two seconds past.
+// clock (the coarse one that file systems read) has moved a whole step of the file
+// system's clock past the last change. That step is read from the times: whole seconds may
+// come from a file system that keeps no finer ones (or only even seconds), so the clock
+// must be two seconds past; whole hundredths (exFAT keeps 10 ms) or other whole powers of
+// ten of a nanosecond, one such step past.
 bool LaterWriteShows(const timespec& modified, const timespec& changed, const timespec& now);
 
 }  // namespace platform::posix_files

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 #include <utility>
@@ -28,13 +29,18 @@ int ErrnoUnlessDone(int result) { return result == 0 ? 0 : errno; }
 
 // Reads straight into bytes sized as the file was, so that a large file is copied once;
 // a file that grew is read on to its end.
-int ReadSized(int descriptor, std::size_t size, std::size_t spareRoom, std::string* bytes) {
-    bytes->reserve(size + spareRoom);
-    bytes->resize(size);
+int ReadSized(int descriptor, std::uint64_t size, std::size_t spareRoom, std::string* bytes) {
+    if (size > kLargestFileRead) return EFBIG;
+    try {
+        bytes->reserve(static_cast<std::size_t>(size) + spareRoom);
+        bytes->resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
     std::size_t done = 0;
-    while (done < size) {
-        const ssize_t count =
-            CurrentSystemCalls().readFile(descriptor, bytes->data() + done, size - done);
+    while (done < bytes->size()) {
+        const ssize_t count = CurrentSystemCalls().readFile(descriptor, bytes->data() + done,
+                                                            bytes->size() - done);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) return errno;
         if (count == 0) break;
@@ -67,7 +73,7 @@ int ReadOnce(const std::string& path, std::size_t spareRoom, WholeFile* read) {
     int error = OpenRegular(path, &file, &before);
     if (error != 0) return error;
     std::string bytes;
-    error = ReadSized(file.get(), static_cast<std::size_t>(before.st_size), spareRoom, &bytes);
+    error = ReadSized(file.get(), static_cast<std::uint64_t>(before.st_size), spareRoom, &bytes);
     if (error != 0) return error;
     struct stat after;
     error = StatusOf(file.get(), &after);
@@ -112,7 +118,12 @@ int ReadAll(int descriptor, std::string* bytes) {
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) return errno;
         if (count == 0) return 0;
-        bytes->append(chunk, static_cast<std::size_t>(count));
+        if (bytes->size() + static_cast<std::size_t>(count) > kLargestFileRead) return EFBIG;
+        try {
+            bytes->append(chunk, static_cast<std::size_t>(count));
+        } catch (const std::bad_alloc&) {
+            return ENOMEM;
+        }
     }
 }
 
@@ -162,7 +173,26 @@ int RenameFile(const std::string& from, const std::string& to) {
     return ErrnoUnlessDone(CurrentSystemCalls().renameFile(from.c_str(), to.c_str()));
 }
 
-int LockExclusively(int descriptor) {
+ProgressSign::ProgressSign(std::string guardedPath)
+    : path_(std::move(guardedPath)), last_(Look()) {}
+
+std::string ProgressSign::Look() const {
+    struct stat status;
+    if (path_.empty() || StatusAt(path_, &status) != 0) return {};
+    return std::to_string(status.st_dev) + ' ' + std::to_string(status.st_ino) + ' ' +
+           std::to_string(status.st_size) + ' ' + std::to_string(status.st_mtim.tv_sec) + '.' +
+           std::to_string(status.st_mtim.tv_nsec) + ' ' +
+           std::to_string(status.st_ctim.tv_sec) + '.' + std::to_string(status.st_ctim.tv_nsec);
+}
+
+bool ProgressSign::Changed() {
+    std::string now = Look();
+    if (now == last_) return false;
+    last_ = std::move(now);
+    return true;
+}
+
+int LockExclusively(int descriptor, const std::string& guardedPath) {
     // A holder that kept a lock past one whole wait is taken for stuck: the run does not
     // wait for that file again, so a run with many changes still ends in time.
     static std::mutex stuckMutex;
@@ -176,12 +206,18 @@ int LockExclusively(int descriptor) {
         const std::lock_guard<std::mutex> lock(stuckMutex);
         waited = stuck.count(file) != 0;
     }
-    // Tried often, so that a waiter has its fair turn among others that wait.
-    const auto deadline =
-        std::chrono::steady_clock::now() + (waited ? std::chrono::milliseconds(0) : kLockWait);
-    for (;;) {
+    const auto wait = waited ? std::chrono::milliseconds(0) : kLockWait;
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    ProgressSign progress(guardedPath);
+    // Tried often, so that a waiter has its fair turn among others that wait; the guarded
+    // file is looked at less often.
+    constexpr int kTriesPerLook = 20;
+    for (int tries = 1;; ++tries) {
         const int error = TryLockExclusively(descriptor);
         if (error != EWOULDBLOCK) return error;
+        if (!waited && tries % kTriesPerLook == 0 && progress.Changed()) {
+            deadline = std::chrono::steady_clock::now() + wait;
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             const std::lock_guard<std::mutex> lock(stuckMutex);
             stuck.insert(file);
@@ -284,6 +320,11 @@ bool StampStands(int descriptor, const char* name, const FileIdentity& identity)
     return size >= 0 && std::string_view(text, static_cast<std::size_t>(size)) == expected;
 }
 
+int RemoveStamp(int descriptor, const char* name) {
+    if (fremovexattr(descriptor, name) == 0 || errno == ENODATA || errno == ENOTSUP) return 0;
+    return errno;
+}
+
 int RegularFileStatus(const std::string& path) {
     struct stat status;
     const int error = StatusAt(path, &status);
@@ -295,12 +336,16 @@ int RemoveFile(const std::string& path) { return ErrnoUnlessDone(unlink(path.c_s
 
 std::string FileErrorText(int error) {
     if (error == EISDIR) return "not a regular file";
+    if (error == EFBIG) {
+        return "larger than the " + std::to_string(kLargestFileRead >> 20) +
+               " MB this program reads";
+    }
     if (error == kOthersLink) {
         return "a symbolic link that is not followed: another user's, in a shared sticky folder";
     }
     if (error == ETIMEDOUT) {
         return "another process held its lock for " + std::to_string(kLockWait.count() / 1000) +
-               " seconds";
+               " seconds without changing the file";
     }
     return std::strerror(error);
 }

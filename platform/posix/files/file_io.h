@@ -23,7 +23,8 @@ namespace platform::posix_files {
 
 int OpenFile(const std::string& path, int flags, mode_t permissions, FileDescriptor* file);
 
-// Reads from the descriptor's position to the end of the file, across interruptions.
+// Reads from the descriptor's position to the end of the file, across interruptions; EFBIG
+// once *bytes would hold more than kLargestFileRead.
 int ReadAll(int descriptor, std::string* bytes);
 
 // Reads size bytes from offset into *bytes without moving the descriptor's position,
@@ -40,14 +41,31 @@ int StatusAt(const std::string& path, struct stat* status);
 int SyncFile(int descriptor);
 int RenameFile(const std::string& from, const std::string& to);
 
-// How long a run waits for a lock that another process holds before it gives up: far
+// How long a run waits for a lock whose holder shows no progress before it gives up: far
 // longer than any run holds one, so only a stuck or stopped holder makes it give up.
 constexpr std::chrono::milliseconds kLockWait{10000};
 
-// Waits for the exclusive lock of the open file (flock), across interruptions, at most
-// kLockWait: ETIMEDOUT when another process held it all that time. A file whose wait gave
-// up once is not waited for again by this process.
-int LockExclusively(int descriptor);
+// A holder's progress, as a waiter sees it: the file the lock guards changes (another
+// file, size or time, made or removed). Holders each doing their work on a slow disk keep
+// changing it; a stopped one does not.
+class ProgressSign {
+public:
+    explicit ProgressSign(std::string guardedPath);
+    // Whether the file changed since the last look.
+    bool Changed();
+
+private:
+    std::string Look() const;
+
+    std::string path_;
+    std::string last_;
+};
+
+// Waits for the exclusive lock of the open file (flock), across interruptions, for as
+// long as the file at guardedPath shows progress and at most kLockWait without any:
+// ETIMEDOUT when another process held it all that time. A file whose wait gave up once is
+// not waited for again by this process.
+int LockExclusively(int descriptor, const std::string& guardedPath);
 // The same without waiting: EWOULDBLOCK while another holds it.
 int TryLockExclusively(int descriptor);
 int Unlock(int descriptor);
@@ -55,6 +73,10 @@ int Unlock(int descriptor);
 // Makes the folder and every missing folder above it, with these permission bits. On
 // failure, failedFolder (when given) receives the folder that could not be made.
 int MakeFolders(const std::string& folder, mode_t permissions, std::string* failedFolder = nullptr);
+
+// The largest file read whole: one larger is refused (EFBIG) before any room is taken for
+// it, so a huge or sparse file is a file that cannot be read, never the end of the run.
+constexpr std::uint64_t kLargestFileRead = std::uint64_t{1} << 30;
 
 // A regular file read whole, with the identity of the bytes read (not of a later state)
 // and the file still open.
@@ -66,7 +88,8 @@ struct WholeFile {
 
 // ENOENT or ENOTDIR when there is no such file, EISDIR for anything but a regular file
 // (never opened in a way that could wait for a writer or a device), EAGAIN when it kept
-// changing while it was read. The bytes have room for spareRoom more, so that a small
+// changing while it was read, EFBIG when it is larger than kLargestFileRead (ENOMEM when
+// there is no room for it). The bytes have room for spareRoom more, so that a small
 // change to them needs no second buffer.
 int ReadWholeFile(const std::string& path, WholeFile* read, std::size_t spareRoom = 0);
 
@@ -87,6 +110,8 @@ int OpenRegularFile(const std::string& path, FileDescriptor* file, FileIdentity*
 // every figure stamped.
 int StampFile(int descriptor, const char* name);
 bool StampStands(int descriptor, const char* name, const FileIdentity& identity);
+// Takes a stamp off, for a file found not to be what it vouched for; 0 when there is none.
+int RemoveStamp(int descriptor, const char* name);
 
 // 0 when path (or where its links lead) is a regular file, EISDIR when it is anything
 // else, else the errno of looking at it. Looking never opens it.

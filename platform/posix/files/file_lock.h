@@ -10,9 +10,10 @@ namespace platform::posix_files {
 // lock file guards takes it first, so threads and processes take their turns.
 class FileLock {
 public:
-    // Creates the lock file when missing, private to the user, and waits for the lock, at
-    // most kLockWait. A lock path that is a symbolic link is refused (ELOOP).
-    explicit FileLock(const std::string& lockPath);
+    // Creates the lock file when missing, private to the user, and waits for the lock while
+    // the file at guardedPath shows its holder's progress, and at most kLockWait without
+    // (LockExclusively). A lock path that is a symbolic link is refused (ELOOP).
+    FileLock(const std::string& lockPath, const std::string& guardedPath);
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 

@@ -51,7 +51,8 @@ int RemoveLeftover(const std::string& temporaryPath) {
     if (error != 0) return error;
     // Writers leave only regular files; anything else is someone else's.
     if (!S_ISREG(status.st_mode)) return EISDIR;
-    error = LockExclusively(file.get());
+    // Its writer's progress shows on the temporary: written, then renamed away.
+    error = LockExclusively(file.get(), temporaryPath);
     if (error != 0) return error;
     if (StillNamedBy(file.get(), temporaryPath) && unlink(temporaryPath.c_str()) != 0 &&
         errno != ENOENT) {
@@ -163,7 +164,7 @@ int FileReplacement::Claim(mode_t permissions) {
         }
         if (error != 0) return error;
         // Until it is locked, another writer may take the new file for a leftover.
-        error = LockExclusively(file.get());
+        error = LockExclusively(file.get(), temporaryPath_);
         if (error != 0) {
             temporaryInTheWay_ = true;
             // Not left for the next writer to clear away, unless one has taken it already.
@@ -188,9 +189,25 @@ std::string FileReplacement::ErrorText(int error) const {
 
 int FileReplacement::TakeOverExistingFile() {
     struct stat old;
-    const int error = StatusAt(path_, &old);
-    if (error != 0) return error == ENOENT ? 0 : error;
+    if (lstat(path_.c_str(), &old) != 0) return errno == ENOENT ? 0 : errno;
+    if (S_ISLNK(old.st_mode)) {
+        // A link that leads nowhere is itself replaced; one that leads to a file was planted
+        // since the path was resolved, and is neither read nor written through.
+        struct stat pointed;
+        return StatusAt(path_, &pointed) == ENOENT ? 0 : ELOOP;
+    }
     if (!S_ISREG(old.st_mode)) return EISDIR;
+    // What is read of it and what the new file takes from it come from this one opening.
+    replacedError_ = OpenFile(path_, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                              0, &replaced_);
+    if (replacedError_ == 0) {
+        const int error = StatusOf(replaced_.get(), &old);
+        if (error != 0) return error;
+        if (!S_ISREG(old.st_mode)) return EISDIR;
+    } else if (replacedError_ != EACCES) {
+        // A file the user may write but not read is still replaced; nothing else is.
+        return replacedError_;
+    }
     // No write permission bit makes a file read-only, for root too, as the hives are.
     if ((old.st_mode & 0222) == 0) return EACCES;
     if (faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) return errno;
@@ -220,6 +237,12 @@ int FileReplacement::Commit(std::string_view bytes, FileIdentity* written) {
     SyncFolderOf(path_);
     if (written != nullptr) *written = FileIdentity::Of(status);
     return 0;
+}
+
+int FileReplacement::ReadReplaced(std::string* bytes) {
+    bytes->clear();
+    if (!replaced_.valid()) return replacedError_ != 0 ? replacedError_ : EBADF;
+    return ReadAll(replaced_.get(), bytes);
 }
 
 FileDescriptor FileReplacement::ReleaseFile() {

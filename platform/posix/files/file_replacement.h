@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
+
 #include <string>
 #include <string_view>
 
@@ -59,6 +61,11 @@ public:
     // The new file, open for writing.
     int descriptor() const { return file_.get(); }
 
+    // The bytes of the file being replaced, read through the descriptor that was checked
+    // when the writer's turn came (never through a link planted at the path since): ENOENT
+    // when there was no file, or the errno of opening or reading it.
+    int ReadReplaced(std::string* bytes);
+
     // Writes bytes, flushes them and renames the new file over the path. 0, or the errno
     // of the step that failed; the old file is then left as it was. written, when given,
     // receives the new file's identity.
@@ -74,6 +81,8 @@ private:
     std::string path_;
     std::string temporaryPath_;
     FileDescriptor file_;
+    FileDescriptor replaced_;  // the file being replaced, when there is one to read
+    int replacedError_ = ENOENT;
     int error_ = 0;
     bool temporaryInTheWay_ = false;
     bool committed_ = false;

@@ -128,19 +128,26 @@ struct Change {
     std::string newBytes;
 };
 
+// bytes: the file as read, or the errno of reading it.
+SystemError PrepareChangeOf(const std::string& target, const std::string& bytes, int error,
+                            const char* section, const char* key, const char* value,
+                            Change* change) {
+    change->existed = error == 0;
+    if (error != 0 && error != ENOENT && error != ENOTDIR) return ReportUnwritable(target, error);
+    const std::shared_ptr<const IniDocument> document =
+        change->existed ? Parse(bytes) : EmptyDocument();
+    const SystemError status =
+        posix_profile::EditedBytes(*document, section, key, value, &change->newBytes);
+    if (status != posix_status::kSuccess) return status;
+    change->needed = change->existed ? change->newBytes != bytes : !change->newBytes.empty();
+    return posix_status::kSuccess;
+}
+
 SystemError PrepareChange(const std::string& target, const char* section, const char* key,
                           const char* value, Change* change) {
     posix_files::WholeFile read;
     const int error = posix_files::ReadWholeFile(target, &read);
-    change->existed = error == 0;
-    if (error != 0 && error != ENOENT && error != ENOTDIR) return ReportUnwritable(target, error);
-    const std::shared_ptr<const IniDocument> document =
-        change->existed ? Parse(read.bytes) : EmptyDocument();
-    const SystemError status =
-        posix_profile::EditedBytes(*document, section, key, value, &change->newBytes);
-    if (status != posix_status::kSuccess) return status;
-    change->needed = change->existed ? change->newBytes != read.bytes : !change->newBytes.empty();
-    return posix_status::kSuccess;
+    return PrepareChangeOf(target, read.bytes, error, section, key, value, change);
 }
 
 }  // namespace
@@ -177,7 +184,11 @@ SystemError WriteEntry(const char* section, const char* key, const char* value, 
                                " cannot be written: " + replacement.ErrorText(replacement.error()));
         return posix_status::SystemErrorForErrno(replacement.error());
     }
-    status = PrepareChange(target, section, key, value, &change);
+    // Read again through what the replacement opened and checked, never through the path,
+    // where a link may have been planted since.
+    std::string bytes;
+    const int readError = replacement.ReadReplaced(&bytes);
+    status = PrepareChangeOf(target, bytes, readError, section, key, value, &change);
     if (status != posix_status::kSuccess || !change.needed) return status;
     const int commitError = replacement.Commit(change.newBytes);
     ForgetParse(path);

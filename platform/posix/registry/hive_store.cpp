@@ -253,7 +253,7 @@ RegistryStatus ChangeHive(CachedHive& entry, const HiveChange& change) {
     std::string target;
     const int pathError = posix_files::ReplacedPath(entry.path, &target);
     if (pathError != 0) return Failure(entry, "cannot be written", pathError);
-    const posix_files::FileLock lock(posix_files::LockPathFor(target));
+    const posix_files::FileLock lock(posix_files::LockPathFor(target), target);
     if (lock.error() != 0) return Failure(entry, "cannot be locked", lock.error());
     status = LoadHive(entry);
     if (status != kRegistrySuccess) return status;
@@ -264,12 +264,26 @@ RegistryStatus ChangeHive(CachedHive& entry, const HiveChange& change) {
         return kRegistryAccessDenied;
     }
     // A change is made to the whole text, with room for it.
+    const bool answeredOnLayout = entry.text->answeredOnLayout();
     if (entry.text->paged()) {
         status = ReadWhole(entry);
         if (status != kRegistrySuccess) return status;
     }
     std::string error;
     if (!entry.text->ReadAll(&error)) return Unreadable(entry, error);
+    // The caller decided this change from answers that took the file for one in the
+    // store's layout, which, read whole, it is not (edited by hand, or in place under a
+    // stamp that still stands): those answers may have missed keys, so the change is
+    // refused. The calls from now on see the whole reading, and so will the next run.
+    const bool misread = answeredOnLayout && entry.text->rewritten();
+    entry.text->ForgetAnswers();
+    if (misread) {
+        if (entry.pinned.valid()) posix_files::RemoveStamp(entry.pinned.get(), kKeyOrderStamp);
+        Report(entry,
+               "was changed in a way its first reading missed; this change is not made, the "
+               "file is read whole from now on");
+        return posix_status::kRegistryIoFailed;
+    }
     bool changed = false;
     status = change(*entry.text, &changed);
     if (status != kRegistrySuccess || !changed) return status;

@@ -33,6 +33,7 @@ bool InStoreLayout(std::string_view text, std::string_view rootName) {
     if (text.substr(0, kFirstKeyLine) != kRegedit4Head) return false;
     if (text.size() == kFirstKeyLine) return true;
     if (text[kFirstKeyLine] != '[' || text.back() != '\n') return false;
+    if (HoldsIndentedKeyLine(text)) return false;
     std::string_view previous;
     for (std::size_t at = kFirstKeyLine; at != kNone;) {
         KeyLine line;
@@ -51,6 +52,8 @@ HiveText::HiveText(std::string rootName)
 
 void HiveText::StartReading() {
     notRead_ = false;
+    answeredOnLayout_ = false;
+    rewritten_ = false;
     pageFault_ = false;
     loaded_.clear();
     keptAside_ = false;
@@ -117,6 +120,7 @@ bool HiveText::ReadWhole(std::string* error) {
     }
     text_ = WriteHive(whole);
     allRead_ = true;
+    rewritten_ = true;
     return true;
 }
 
@@ -285,6 +289,7 @@ HiveText::Answer HiveText::FindKey(const std::vector<std::string>& levels, const
     Key* found = nullptr;
     const Answer answer = LoadKey(levels, &found, error);
     *key = found;
+    if (!allRead_) answeredOnLayout_ = true;
     return answer;
 }
 
@@ -319,6 +324,7 @@ HiveText::Answer HiveText::CountSubkeys(const std::vector<std::string>& levels,
         if (!ReadWhole(error)) return Failed();
         return CountSubkeys(levels, count, error);
     }
+    if (!allRead_) answeredOnLayout_ = true;
     return Answer::kFound;
 }
 

@@ -53,6 +53,13 @@ public:
     // Reads every key's values, as a change requires: a file that does not read whole is
     // never replaced. Once per text; text read in pages is then held in memory.
     bool ReadAll(std::string* error);
+    // Whether a lookup was answered while the text was taken as in the store's layout, and
+    // whether the text, read whole, then had to be written anew: both together say that
+    // what was answered may not be what the file holds.
+    bool answeredOnLayout() const { return answeredOnLayout_; }
+    bool rewritten() const { return rewritten_; }
+    // Once the caller has weighed the answers given so far.
+    void ForgetAnswers() { answeredOnLayout_ = false; }
     // Takes the text as read whole without looking: for the file the store just wrote from
     // a text that was.
     void MarkReadWhole() { allRead_ = true; }
@@ -127,6 +134,8 @@ private:
     bool pageFault_ = false;
     bool notRead_ = false;
     bool allRead_ = false;
+    bool answeredOnLayout_ = false;
+    bool rewritten_ = false;
     bool keptAside_ = false;
     std::size_t asideAt_ = 0;
     std::size_t asideEnd_ = 0;

@@ -136,6 +136,16 @@ std::size_t NextKeyLine(std::string_view text, std::size_t from) {
     return std::string_view::npos;
 }
 
+bool HoldsIndentedKeyLine(std::string_view text) {
+    for (std::size_t at = text.find('['); at != std::string_view::npos;
+         at = text.find('[', at + 1)) {
+        std::size_t start = at;
+        while (start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t')) --start;
+        if (start != at && (start == 0 || text[start - 1] == '\n')) return true;
+    }
+    return false;
+}
+
 bool ReadKeyLine(std::string_view text, std::size_t at, std::string_view rootName, KeyLine* line) {
     const std::size_t lineFeed = text.find('\n', at);
     if (lineFeed == std::string_view::npos || lineFeed < at + 3) return false;

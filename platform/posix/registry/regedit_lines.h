@@ -23,6 +23,10 @@ struct KeyLine {
 // with '[' (a value line never does).
 std::size_t NextKeyLine(std::string_view text, std::size_t from);
 
+// Whether a line of text is blanks and then a key line: the whole file's reading takes it
+// for a key, a search of the key lines would pass it by.
+bool HoldsIndentedKeyLine(std::string_view text);
+
 // Reads the key line at `at` as the store writes it: "[root]" or "[root\levels]", CR LF,
 // no empty level, no CR or NUL. False for anything else.
 bool ReadKeyLine(std::string_view text, std::size_t at, std::string_view rootName, KeyLine* line);
