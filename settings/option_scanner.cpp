@@ -6,6 +6,7 @@
 #include "common/ascii_text.h"
 #include "common/fixed_text.h"
 #include "platform/diagnostics.h"
+#include "settings/setting_value.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ int ScanOptions(const char* commandLine, OptionHandler handler) {
         return 0;
     }
     OptionScanner scanner;
+    const SettingSourceScope source(SettingSource::kCommandLine);
     return scanner.Scan(workCopy.c_str(), handler);
 }
 
