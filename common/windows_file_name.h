@@ -11,8 +11,8 @@
 inline bool IsNameWindowsCannotHold(std::u16string_view name) {
     if (name.empty()) return false;
     for (const char16_t character : name) {
-        if (character < 0x20 || std::u16string_view(u"\\/:*?\"<>|").find(character) !=
-                                    std::u16string_view::npos) {
+        if (character < 0x20 ||
+            std::u16string_view(u"\\/:*?\"<>|").find(character) != std::u16string_view::npos) {
             return true;
         }
     }
@@ -22,7 +22,6 @@ inline bool IsNameWindowsCannotHold(std::u16string_view name) {
 // The same rule for the last component of a path (after its last backslash or slash).
 inline bool LastNameWindowsCannotHold(std::u16string_view path) {
     const std::size_t separator = path.find_last_of(u"\\/");
-    return IsNameWindowsCannotHold(separator == std::u16string_view::npos
-                                       ? path
-                                       : path.substr(separator + 1));
+    return IsNameWindowsCannotHold(
+        separator == std::u16string_view::npos ? path : path.substr(separator + 1));
 }

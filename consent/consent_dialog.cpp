@@ -26,8 +26,9 @@ int ShowConsentDialog() {
     if (platform::ShowModalDialog(AppInstance, CONSENT_DIALOG, ConsentDialogProc, 0) == -1) {
         platform::ReportRefusal("consent dialog not shown: counted as declined");
     } else {
-        platform::ReportDone(ConsentSettings.ConsentGiven != 0 ? "consent dialog: the reader accepted"
-                                                               : "consent dialog: the reader declined");
+        platform::ReportDone(ConsentSettings.ConsentGiven != 0
+                                 ? "consent dialog: the reader accepted"
+                                 : "consent dialog: the reader declined");
     }
     return 1;
 }

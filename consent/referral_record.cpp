@@ -55,8 +55,9 @@ int WriteReferralRecord() {
 
     const std::string bookKey = referralsKey + "\\" + ConsentSettings.BookId.c_str();
     RegKey book;
-    if (AccountForKey(registry_layout::CreateBookKey(book, referrals, ConsentSettings.BookId.c_str()),
-                      bookKey) == platform::kRegistrySuccess) {
+    if (AccountForKey(
+            registry_layout::CreateBookKey(book, referrals, ConsentSettings.BookId.c_str()),
+            bookKey) == platform::kRegistrySuccess) {
         const auto setString = [&](const char* name, const char* text) {
             AccountForValue(book.SetString(name, text), bookKey, name, text);
         };

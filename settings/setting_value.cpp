@@ -24,7 +24,7 @@ std::set<std::string>* ReadNames(SettingSource source) {
 std::string LowerCase(const char* name) {
     std::string lower(name);
     for (char& character : lower) {
-        if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
+        if (character >= 'A' && character <= 'Z') character = static_cast<char>(character | 0x20);
     }
     return lower;
 }

@@ -56,8 +56,8 @@ void ReportSettingsRead(const char* commandLine, const char* parametersFile) {
     }
     const std::string file = "parameters file " + std::string(parametersFile);
     if (!platform::FileOrFolderExists(parametersFile)) {
-        platform::ReportSkipped(file + " not read: " +
-                                platform::SystemErrorText(2 /* ERROR_FILE_NOT_FOUND */));
+        platform::ReportSkipped(
+            file + " not read: " + platform::SystemErrorText(2 /* ERROR_FILE_NOT_FOUND */));
         return;
     }
     keysInFile = 0;

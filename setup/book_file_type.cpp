@@ -21,13 +21,15 @@ bool IsRegistered(const RegKey& extension) {
     // The stored type is not looked at: any non-empty default value names a class, and one
     // too long to read is someone's registration all the same, never to be written over.
     const platform::RegistryStatus status = extension.QueryString(nullptr, type, &byteCount);
-    const bool registered = status == platform::kRegistryMoreData ||
-                            (status == platform::kRegistrySuccess && byteCount > 0 && type[0] != '\0');
+    const bool registered =
+        status == platform::kRegistryMoreData ||
+        (status == platform::kRegistrySuccess && byteCount > 0 && type[0] != '\0');
     if (registered) {
-        platform::ReportSkipped(std::string("file type: ") + registry_layout::kBookFileExtensionKeyPath +
-                                " already names a class" +
-                                (status == platform::kRegistrySuccess ? std::string(", ") + type : "") +
-                                ", left as it is");
+        platform::ReportSkipped(
+            std::string("file type: ") + registry_layout::kBookFileExtensionKeyPath +
+            " already names a class" +
+            (status == platform::kRegistrySuccess ? std::string(", ") + type : "") +
+            ", left as it is");
     }
     return registered;
 }
@@ -47,8 +49,8 @@ int RegisterBookFileType() {
     if (AccountForKey(registry_layout::CreateBookFileExtensionKey(key), extensionKey) !=
             platform::kRegistrySuccess ||
         AccountForValue(key.SetString(nullptr, registry_layout::kBookFileTypeKeyPath), extensionKey,
-                        nullptr, registry_layout::kBookFileTypeKeyPath) !=
-            platform::kRegistrySuccess) {
+                        nullptr,
+                        registry_layout::kBookFileTypeKeyPath) != platform::kRegistrySuccess) {
         return 0;
     }
     // Taking the class key closes the extension key. An existing class key keeps its values.

@@ -21,8 +21,8 @@ int RecordInstallDirectory() {
     RegKey book;
     platform::RegistryStatus status = registry_layout::OpenReferralsKeyToRead(referrals);
     if (status == platform::kRegistrySuccess) {
-        status = registry_layout::OpenBookKeyToSetValues(book, referrals,
-                                                         SetupSettings.BookId.c_str());
+        status =
+            registry_layout::OpenBookKeyToSetValues(book, referrals, SetupSettings.BookId.c_str());
     }
     // Setup never makes the entry: a consent run of this book does.
     if (status == platform::kRegistryNotFound) {

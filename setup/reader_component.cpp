@@ -23,16 +23,18 @@ void ReportNoComponent(platform::HResult status) {
     const char* const left = ": ReaderSKU and ReaderPartner left empty";
     const int otherBitness = platform::OtherBitnessRegistration(kReaderComponentClassId);
     if (otherBitness == 32) {
-        platform::ReportRefusal(std::string("reader component registered for 32-bit programs only") +
-                                left + "; ship the x86 program");
+        platform::ReportRefusal(
+            std::string("reader component registered for 32-bit programs only") + left +
+            "; ship the x86 program");
     } else if (otherBitness == 64) {
-        platform::ReportRefusal(std::string("reader component registered for 64-bit programs only") +
-                                left + "; ship the x86-64 program");
+        platform::ReportRefusal(
+            std::string("reader component registered for 64-bit programs only") + left +
+            "; ship the x86-64 program");
     } else if (status == platform::kClassNotRegistered) {
         platform::ReportSkipped(std::string("reader component not registered") + left);
     } else {
-        platform::ReportRefusal("reader component not created (" + platform::SystemErrorText(status) +
-                                ")" + left);
+        platform::ReportRefusal("reader component not created (" +
+                                platform::SystemErrorText(status) + ")" + left);
     }
 }
 
@@ -45,9 +47,8 @@ platform::ComPointer<IReaderInfo> AskReaderComponent(StringValueText* sku,
     // The entry point has initialised COM already; this only nests.
     platform::InitializeCom();
     platform::ComPointer<IReaderInfo> component;
-    const platform::HResult status =
-        platform::CreateComObject(kReaderComponentClassId, platform::kAnyServer,
-                                  kReaderInfoInterfaceId, component.Receive());
+    const platform::HResult status = platform::CreateComObject(
+        kReaderComponentClassId, platform::kAnyServer, kReaderInfoInterfaceId, component.Receive());
     if (!component) ReportNoComponent(status);
     if (component) {
         // Declared in this order so the partner answer is freed first, then the SKU.

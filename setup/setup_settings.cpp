@@ -69,10 +69,12 @@ void AssignNamed(const char* name, const char* value, int candidateCount) {
 void ReportInstallDirectory() {
     const char* folder = SetupSettings.InstallDirectory.c_str();
     if (SetupSettings.InstallDirectoryOutOfReach) {
-        platform::ReportRefusal("install folder left: no name of it is one this system's code "
-                                "page can hold, so nothing is made in it");
+        platform::ReportRefusal(
+            "install folder left: no name of it is one this system's code "
+            "page can hold, so nothing is made in it");
     } else if (*folder == '\0') {
-        platform::ReportSkipped("install folder: no installdirectory given, so nothing is made in it");
+        platform::ReportSkipped(
+            "install folder: no installdirectory given, so nothing is made in it");
     } else if (!platform::FileOrFolderExists(folder)) {
         platform::ReportRefusal("install folder " + std::string(folder) + " not found: " +
                                 platform::SystemErrorText(3 /* ERROR_PATH_NOT_FOUND */));

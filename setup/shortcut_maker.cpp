@@ -137,9 +137,10 @@ HResult MakeShortcut(const char* folder, const char* targetPath, const char* nam
     // Refused here, before the shell sees it: a colon would make a stream of another file.
     if (IsNameWindowsCannotHold(
             platform::AnsiToWideReplacing((std::string(shortcutName.c_str()) + ".lnk").c_str()))) {
-        platform::ReportRefusal("shortcut " + shortcut +
-                                " not made: Windows gives no file a name holding \\ / : * ? \" < > | "
-                                "or a control character, or ending in a dot or a blank");
+        platform::ReportRefusal(
+            "shortcut " + shortcut +
+            " not made: Windows gives no file a name holding \\ / : * ? \" < > | "
+            "or a control character, or ending in a dot or a blank");
         return kInvalidShortcutName;
     }
     // Never a shortcut that leads nowhere.
@@ -192,8 +193,9 @@ HResult CreateDesktopShortcut(const char* targetPath, const char* name, const ch
     ShortcutText folder;
     HResult status = 0;
     if (!FindDesktopFolder(&folder, &status)) {
-        platform::ReportRefusal("desktop shortcut not made: the desktop folder has no path this "
-                                "program can use");
+        platform::ReportRefusal(
+            "desktop shortcut not made: the desktop folder has no path this "
+            "program can use");
         return status;
     }
     return MakeShortcut(folder.c_str(), targetPath, name, iconPath, kDesktopShortcut);

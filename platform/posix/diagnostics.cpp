@@ -75,9 +75,11 @@ std::string SystemErrorText(std::int32_t code) {
         case posix_status::kRegistryIoFailed:
             return "An I/O operation initiated by the registry failed unrecoverably.";
         case posix_status::kKeyDeleted:
-            return "Illegal operation attempted on a registry key that has been marked for deletion.";
+            return "Illegal operation attempted on a registry key that has been marked for "
+                   "deletion.";
         case posix_status::kNoUnicodeTranslation:
-            return "No mapping for the Unicode character exists in the target multi-byte code page.";
+            return "No mapping for the Unicode character exists in the target multi-byte code "
+                   "page.";
         default:
             break;
     }

@@ -55,10 +55,9 @@ bool OpenRunLogFile(const char* path, std::string* reason) {
         return false;
     }
     // Appending only: every write lands at the end, whoever else appends at once.
-    const HANDLE handle =
-        CreateFileW(reinterpret_cast<const wchar_t*>(widePath.c_str()), FILE_APPEND_DATA,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(widePath.c_str()),
+                                      FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         *reason = SystemErrorText(static_cast<std::int32_t>(GetLastError()));
         return false;

@@ -17,7 +17,8 @@ bool WriteTextModeFile(const char* path, const char* text, std::size_t length,
     }
     if (!written && systemError != nullptr) {
         const DWORD error = GetLastError();
-        *systemError = static_cast<std::int32_t>(error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT);
+        *systemError =
+            static_cast<std::int32_t>(error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT);
     }
     return written;
 }
