@@ -20,10 +20,11 @@ struct RunAccount {
     std::vector<std::string> earlierLines;
 };
 
-RunAccount& Account() {
-    static RunAccount account;
-    return account;
-}
+// At namespace scope: a local static would bring the thread-safe guard, and with it the
+// threads library, into the shipped program.
+RunAccount runAccount;
+
+RunAccount& Account() { return runAccount; }
 
 const char* KindWord(LineKind kind) {
     switch (kind) {

@@ -35,10 +35,10 @@ private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
-RunLogHandle& RunLog() {
-    static RunLogHandle handle;
-    return handle;
-}
+// At namespace scope: a local static would bring the thread-safe guard into the program.
+RunLogHandle runLog;
+
+RunLogHandle& RunLog() { return runLog; }
 
 }  // namespace
 
