@@ -6,6 +6,8 @@
 #include "platform/com.h"
 #include "platform/diagnostics.h"
 #include "platform/text_conversion.h"
+#include "registry/reg_key.h"
+#include "registry/registry_layout.h"
 
 namespace {
 
@@ -15,6 +17,12 @@ void TakeAnswer(const platform::OwnedBstr& answer, StringValueText* value) {
     if (platform::BstrLength(answer.get()) == 0) return;
     std::string text;
     if (platform::WideToAnsi(answer.get(), &text)) value->Assign(text.c_str());
+}
+
+bool RegisteredInThisView() {
+    RegKey server;
+    return registry_layout::OpenInProcessServerKeyToRead(server, kReaderComponentClassId) ==
+           platform::kRegistrySuccess;
 }
 
 // Why both reader values stay empty. A component only the other bitness sees means the
@@ -30,8 +38,11 @@ void ReportNoComponent(platform::HResult status) {
         platform::ReportRefusal(
             std::string("reader component registered for 64-bit programs only") + left +
             "; ship the x86-64 program");
-    } else if (status == platform::kClassNotRegistered) {
+    } else if (!RegisteredInThisView()) {
         platform::ReportSkipped(std::string("reader component not registered") + left);
+    } else if (status == platform::kClassNotRegistered) {
+        platform::ReportRefusal(std::string("reader component registered, but not loaded") + left +
+                                "; is it built for the other bitness?");
     } else {
         platform::ReportRefusal("reader component not created (" +
                                 platform::SystemErrorText(status) + ")" + left);

@@ -54,6 +54,12 @@ bool OpenRunLogFile(const char* path, std::string* reason) {
         *reason = SystemErrorText(ERROR_NO_UNICODE_TRANSLATION);
         return false;
     }
+    // Read-only stays read-only, whoever runs the program (Wine lets root write such a file).
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(widePath.c_str()));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        *reason = SystemErrorText(ERROR_ACCESS_DENIED);
+        return false;
+    }
     // Appending only: every write lands at the end, whoever else appends at once.
     const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(widePath.c_str()),
                                       FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

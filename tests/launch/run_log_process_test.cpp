@@ -252,13 +252,13 @@ TEST(RunLog, ThatCannotBeWrittenChangesNothingElse) {
                                  std::filesystem::perm_options::add);
 }
 
-// Under Wine, a program's debug output shows with WINEDEBUG=+debugstr: the same lines,
-// without the option.
+// Under Wine, a program's debug output shows on its channel (Wine 8 names it "seh"; older
+// Wines "debugstr"): the same lines, without the option.
 TEST(RunLog, ReachesTheDebugOutputWithoutTheOption) {
     if (!RunningUnderWine()) GTEST_SKIP() << "Windows' debug output, read under Wine";
     TemporaryFolder work;
     const std::string output = HostCommandOutput(
-        "WINEDEBUG=+debugstr wine \"$1\" -mode 3 -installdirectory C:\\livre -web",
+        "WINEDEBUG=warn+seh,+debugstr wine \"$1\" -mode 3 -installdirectory C:\\livre -web",
         {ProgramPath()});
     EXPECT_NE(output.find("option web = "), std::string::npos) << output;
     EXPECT_NE(output.find("no part of the program reads it"), std::string::npos) << output;

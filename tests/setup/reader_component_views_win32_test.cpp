@@ -98,7 +98,8 @@ TEST_P(ReaderComponentViews, OnlyTheProgramsOwnViewAndBitnessAnswer) {
                    : "reader component registered for 64-bit programs only: "
                      "ReaderSKU and ReaderPartner left empty; ship the x86-64 program";
     } else {
-        said = "reader component not created (";
+        // Wine answers "not registered" where Windows names the wrong image format.
+        said = "reader component registered, but not ";
     }
     EXPECT_NE(log.find(said), std::string::npos) << log;
 }
