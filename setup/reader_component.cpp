@@ -60,7 +60,6 @@ platform::ComPointer<IReaderInfo> AskReaderComponent(StringValueText* sku,
     platform::ComPointer<IReaderInfo> component;
     const platform::HResult status = platform::CreateComObject(
         kReaderComponentClassId, platform::kAnyServer, kReaderInfoInterfaceId, component.Receive());
-    if (!component) ReportNoComponent(status);
     if (component) {
         // Declared in this order so the partner answer is freed first, then the SKU.
         platform::OwnedBstr skuAnswer;
@@ -71,6 +70,8 @@ platform::ComPointer<IReaderInfo> AskReaderComponent(StringValueText* sku,
         TakeAnswer(partnerAnswer, partnerId);
         platform::ReportDone("reader component answered: ReaderSKU \"" + std::string(sku->c_str()) +
                              "\", ReaderPartner \"" + partnerId->c_str() + "\"");
+    } else {
+        ReportNoComponent(status);
     }
     platform::UninitializeCom();
     return component;
