@@ -64,8 +64,8 @@ int ParametersFileReader::ReadValue(const char* path, const char* section, const
     const GrowingProfileRead value = ReadGrowing(sectionCopy.c_str(), key, path);
     if (!value.allocated()) return 0;
     if (!value.found) {
-        platform::ReportSkipped("the run: key " + std::string(key) + " of parameters file " +
-                                path + " reads " + kNotFoundSentinel + ", so nothing runs");
+        platform::ReportSkipped("the run: key " + std::string(key) + " of parameters file " + path +
+                                " reads " + kNotFoundSentinel + ", so nothing runs");
         return 0;
     }
     return handler(sectionCopy.c_str(), key, value.buffer.get());
