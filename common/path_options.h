@@ -7,7 +7,8 @@
 #include "common/ascii_text.h"
 
 inline bool IsPathOption(const char* name) {
-    for (const char* pathOption : {"installdirectory", "parametersfilepath", "rtpfilename"}) {
+    for (const char* pathOption :
+         {"installdirectory", "parametersfilepath", "rtpfilename", "logfilename"}) {
         if (EqualsIgnoringAsciiCase(name, pathOption)) return true;
     }
     return false;

@@ -1,6 +1,7 @@
 #include "consent/consent_dialog.h"
 
 #include "consent/consent_settings.h"
+#include "platform/diagnostics.h"
 #include "platform/resources.h"
 #include "registry/reg_key.h"
 #include "registry/registry_layout.h"
@@ -22,7 +23,13 @@ void SetAnswerButtons(platform::WindowHandle dialog, unsigned yes, unsigned no) 
 }  // namespace
 
 int ShowConsentDialog() {
-    platform::ShowModalDialog(AppInstance, CONSENT_DIALOG, ConsentDialogProc, 0);
+    if (platform::ShowModalDialog(AppInstance, CONSENT_DIALOG, ConsentDialogProc, 0) == -1) {
+        platform::ReportRefusal("consent dialog not shown: counted as declined");
+    } else {
+        platform::ReportDone(ConsentSettings.ConsentGiven != 0
+                                 ? "consent dialog: the reader accepted"
+                                 : "consent dialog: the reader declined");
+    }
     return 1;
 }
 

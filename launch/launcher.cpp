@@ -2,17 +2,21 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "common/ascii_text.h"
 #include "consent/consent_mode.h"
 #include "launch/idle_mode.h"
 #include "launch/launch_settings.h"
+#include "platform/diagnostics.h"
+#include "platform/file_name_rules.h"
 #include "platform/reserved_device_path.h"
 #include "settings/command_line_path.h"
 #include "settings/option_scanner.h"
 #include "settings/parameters_encoding.h"
 #include "settings/parameters_file_reader.h"
 #include "settings/setting_value.h"
+#include "settings/settings_account.h"
 #include "setup/setup_mode.h"
 
 LaunchSettingsRecord LaunchSettings;
@@ -30,6 +34,7 @@ Launcher::Launcher() {
     LaunchSettings.ParametersFilePath.Clear();
     LaunchSettings.RunReportPath.Clear();
     LaunchSettings.ParametersLookLikeUtf8 = false;
+    LaunchSettings.LogFilePath.Clear();
 }
 
 int Launcher::Run(const char* commandLine) {
@@ -37,15 +42,26 @@ int Launcher::Run(const char* commandLine) {
     // A file named beyond what the program can reach exactly is neither read nor written.
     UseExactCommandLinePath(LaunchSettings.ParametersFilePath);
     UseExactCommandLinePath(LaunchSettings.RunReportPath);
+    UseExactCommandLinePath(LaunchSettings.LogFilePath);
+    platform::SetRunMode(LaunchSettings.Mode.c_str());
+    const char* logFile = LaunchSettings.LogFilePath.c_str();
+    if (*logFile != '\0' && !platform::RefusedAsFileName("run log", logFile)) {
+        platform::StartRunLog(logFile);
+    }
     const char* parametersFile = LaunchSettings.ParametersFilePath.c_str();
     // Said here once; every reader of the file then takes it for a missing one.
     if (*parametersFile != '\0' && !platform::RefusedAsDevice("parameters file", parametersFile) &&
         ReadParametersFile(parametersFile, LaunchParameterHandler) == 0) {
         return 1;
     }
+    platform::SetRunMode(LaunchSettings.Mode.c_str());
     // Said once, by the first reading: each mode reads the file again.
     if (LaunchSettings.ParametersLookLikeUtf8) ReportUtf8LookingParametersFile(parametersFile);
-    if (LaunchSettings.Mode.empty()) return 1;
+    if (LaunchSettings.Mode.empty()) {
+        ReportSettingsRead(commandLine, parametersFile);
+        platform::ReportSkipped("the run: no mode given");
+        return 1;
+    }
 
     switch (ModeNumber(LaunchSettings.Mode.c_str())) {
         case kConsentMode: {
@@ -61,6 +77,9 @@ int Launcher::Run(const char* commandLine) {
             return mode.Run(commandLine);
         }
         default:
+            ReportSettingsRead(commandLine, parametersFile);
+            platform::ReportSkipped("the run: mode " + std::string(LaunchSettings.Mode.c_str()) +
+                                    " is none of 1, 2 and 3");
             return 0;
     }
 }
@@ -72,6 +91,8 @@ int LaunchOptionHandler(const char* name, const char* value) {
         AssignSetting(LaunchSettings.RunReportPath, name, value);
     } else if (EqualsIgnoringAsciiCase(name, "parametersfilepath")) {
         AssignSetting(LaunchSettings.ParametersFilePath, name, value);
+    } else if (EqualsIgnoringAsciiCase(name, "logfilename")) {
+        AssignSetting(LaunchSettings.LogFilePath, name, value);
     }
     return 1;
 }

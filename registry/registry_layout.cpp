@@ -1,5 +1,9 @@
 #include "registry/registry_layout.h"
 
+#include <string>
+
+#include "platform/text_conversion.h"
+
 namespace registry_layout {
 
 platform::RegistryStatus OpenUserDataKeyToRead(RegKey& key) {
@@ -43,6 +47,17 @@ platform::RegistryStatus CreateBookFileExtensionKey(RegKey& key) {
 
 platform::RegistryStatus CreateBookFileTypeKey(RegKey& key) {
     return key.Create(platform::CurrentUserRoot(), kUserBookFileTypeKeyPath);
+}
+
+platform::RegistryStatus OpenInProcessServerKeyToRead(RegKey& key, const platform::Guid& classId) {
+    std::u16string classText;
+    std::string ansiClassText;
+    if (platform::Failed(platform::FormatGuid(classId, &classText)) ||
+        !platform::WideToAnsi(classText.c_str(), &ansiClassText)) {
+        return platform::kRegistryNotFound;
+    }
+    const std::string path = "CLSID\\" + ansiClassText + "\\InprocServer32";
+    return key.Open(platform::ClassesRoot(), path.c_str(), platform::kKeyRead);
 }
 
 }  // namespace registry_layout

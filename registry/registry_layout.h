@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/identifiers.h"
 #include "platform/registry.h"
 #include "registry/reg_key.h"
 
@@ -53,5 +54,7 @@ platform::RegistryStatus CreateBookKey(RegKey& key, const RegKey& referrals, con
 platform::RegistryStatus OpenBookFileExtensionKeyToRead(RegKey& key);
 platform::RegistryStatus CreateBookFileExtensionKey(RegKey& key);
 platform::RegistryStatus CreateBookFileTypeKey(RegKey& key);
+// HKEY_CLASSES_ROOT\CLSID\{class}\InprocServer32, in this program's registry view.
+platform::RegistryStatus OpenInProcessServerKeyToRead(RegKey& key, const platform::Guid& classId);
 
 }  // namespace registry_layout

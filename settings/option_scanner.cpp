@@ -7,6 +7,7 @@
 #include "common/fixed_text.h"
 #include "common/path_options.h"
 #include "platform/diagnostics.h"
+#include "settings/setting_value.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ int ScanOptions(const char* commandLine, OptionHandler handler) {
         return 0;
     }
     OptionScanner scanner;
+    const SettingSourceScope source(SettingSource::kCommandLine);
     return scanner.Scan(workCopy.c_str(), handler);
 }
 

@@ -3,10 +3,13 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "common/fixed_text.h"
+#include "platform/diagnostics.h"
 #include "platform/reserved_device_path.h"
 #include "settings/growing_profile_read.h"
+#include "settings/setting_value.h"
 
 namespace {
 
@@ -16,6 +19,7 @@ constexpr char kDefaultSection[] = "parameters";
 
 int ReadParametersFile(const char* path, ParameterHandler handler) {
     ParametersFileReader reader;
+    const SettingSourceScope source(SettingSource::kParametersFile);
     return reader.ReadAll(path, handler);
 }
 
@@ -58,7 +62,12 @@ int ParametersFileReader::ReadValue(const char* path, const char* section, const
     if (!sectionCopy.Assign(section != nullptr ? section : kDefaultSection)) return 1;
 
     const GrowingProfileRead value = ReadGrowing(sectionCopy.c_str(), key, path);
-    if (!value.allocated() || !value.found) return 0;
+    if (!value.allocated()) return 0;
+    if (!value.found) {
+        platform::ReportSkipped("the run: key " + std::string(key) + " of parameters file " + path +
+                                " reads " + kNotFoundSentinel + ", so nothing runs");
+        return 0;
+    }
     return handler(sectionCopy.c_str(), key, value.buffer.get());
 }
 

@@ -1,9 +1,13 @@
 #include "setup/book_file_type.h"
 
+#include <string>
+
+#include "platform/diagnostics.h"
 #include "platform/file_type_announcement.h"
 #include "platform/registry.h"
 #include "registry/reg_key.h"
 #include "registry/registry_layout.h"
+#include "registry/value_account.h"
 
 namespace {
 
@@ -12,13 +16,22 @@ constexpr platform::DesktopFileType kBookFileDesktopType{registry_layout::kBookF
                                                          "application/x-7xefile", "Livre Web"};
 
 bool IsRegistered(const RegKey& extension) {
-    char type[registry_layout::kStringValueSize];
+    char type[registry_layout::kStringValueSize] = "";
     std::uint32_t byteCount = sizeof type;
     // The stored type is not looked at: any non-empty default value names a class, and one
     // too long to read is someone's registration all the same, never to be written over.
     const platform::RegistryStatus status = extension.QueryString(nullptr, type, &byteCount);
-    return status == platform::kRegistryMoreData ||
-           (status == platform::kRegistrySuccess && byteCount > 0 && type[0] != '\0');
+    const bool registered =
+        status == platform::kRegistryMoreData ||
+        (status == platform::kRegistrySuccess && byteCount > 0 && type[0] != '\0');
+    if (registered) {
+        platform::ReportSkipped(
+            std::string("file type: ") + registry_layout::kBookFileExtensionKeyPath +
+            " already names a class" +
+            (status == platform::kRegistrySuccess ? std::string(", ") + type : "") +
+            ", left as it is");
+    }
+    return registered;
 }
 
 }  // namespace
@@ -32,11 +45,21 @@ int RegisterBookFileType() {
         return 1;
     }
     key.Close();
-    if (registry_layout::CreateBookFileExtensionKey(key) != platform::kRegistrySuccess ||
-        key.SetString(nullptr, registry_layout::kBookFileTypeKeyPath) !=
-            platform::kRegistrySuccess) {
+    const std::string extensionKey = ClassesRootKeyName(registry_layout::kBookFileExtensionKeyPath);
+    if (AccountForKey(registry_layout::CreateBookFileExtensionKey(key), extensionKey) !=
+            platform::kRegistrySuccess ||
+        AccountForValue(key.SetString(nullptr, registry_layout::kBookFileTypeKeyPath), extensionKey,
+                        nullptr,
+                        registry_layout::kBookFileTypeKeyPath) != platform::kRegistrySuccess) {
         return 0;
     }
     // Taking the class key closes the extension key. An existing class key keeps its values.
-    return registry_layout::CreateBookFileTypeKey(key) == platform::kRegistrySuccess ? 1 : 0;
+    if (AccountForKey(registry_layout::CreateBookFileTypeKey(key),
+                      ClassesRootKeyName(registry_layout::kBookFileTypeKeyPath)) !=
+        platform::kRegistrySuccess) {
+        return 0;
+    }
+    platform::ReportDone(std::string("file type ") + registry_layout::kBookFileExtensionKeyPath +
+                         " registered as " + registry_layout::kBookFileTypeKeyPath);
+    return 1;
 }

@@ -1,5 +1,8 @@
 #include "setup/end_of_extraction_dialog.h"
 
+#include <string>
+
+#include "platform/diagnostics.h"
 #include "settings/silent_option.h"
 #include "setup/open_book.h"
 #include "setup/setup_settings.h"
@@ -43,18 +46,33 @@ void Finish(platform::WindowHandle dialog) {
         // not show the dots and blanks at its end.
         name[LengthWithoutTrailingDotsAndBlanks(name)] = '\0';
         SetupSettings.DesktopShortcutName.Assign(name);
+        platform::ReportDone(
+            SetupSettings.DesktopShortcutName.empty()
+                ? std::string("end-of-extraction dialog: a desktop shortcut asked for, unnamed")
+                : "end-of-extraction dialog: a desktop shortcut named \"" +
+                      std::string(SetupSettings.DesktopShortcutName.c_str()) + "\" asked for");
         CreateDesktopShortcut(SetupSettings.TargetFilePath.c_str(),
                               SetupSettings.DesktopShortcutName.c_str(),
                               SetupSettings.IconFilePath.c_str());
+    } else {
+        platform::ReportSkipped("desktop shortcut: the reader unchecked it");
     }
-    if (IsChecked(dialog, OPEN_NOW_CHECK)) OpenBook(SetupSettings.TargetFilePath.c_str());
+    if (IsChecked(dialog, OPEN_NOW_CHECK)) {
+        OpenBook(SetupSettings.TargetFilePath.c_str());
+    } else {
+        platform::ReportSkipped("opening the book: the reader unchecked it");
+    }
     platform::EndModalDialog(dialog, 1);
 }
 
 }  // namespace
 
 int ShowEndOfExtractionDialog() {
-    platform::ShowModalDialog(AppInstance, END_OF_EXTRACTION_DIALOG, EndOfExtractionDialogProc, 0);
+    if (platform::ShowModalDialog(AppInstance, END_OF_EXTRACTION_DIALOG, EndOfExtractionDialogProc,
+                                  0) == -1) {
+        platform::ReportRefusal(
+            "end-of-extraction dialog not shown: no desktop shortcut, the book not opened");
+    }
     return 1;
 }
 

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "platform/registry.h"
-#include "platform/reserved_device_path.h"
+#include "platform/diagnostics.h"
+#include "platform/file_name_rules.h"
 #include "platform/resources.h"
 #include "platform/text_file.h"
 #include "registry/reg_key.h"
@@ -85,9 +86,15 @@ void WriteScriptFile(const ReaderScriptValues& values) {
     AppendStringVariable(script, "ReaderSKU", values.ReaderSku.c_str());
     AppendStringVariable(script, "ReaderPartner", values.ReaderPartner.c_str());
     AppendStringVariable(script, "WebBookID", SetupSettings.BookId.c_str());
-    if (platform::RefusedAsDevice("reader script", SetupSettings.ReaderScriptPath.c_str())) return;
-    platform::WriteTextModeFile(SetupSettings.ReaderScriptPath.c_str(), script.data(),
-                                script.size());
+    const char* path = SetupSettings.ReaderScriptPath.c_str();
+    if (platform::RefusedAsFileName("reader script", path)) return;
+    std::int32_t error = 0;
+    if (platform::WriteTextModeFile(path, script.data(), script.size(), &error)) {
+        platform::ReportDone("reader script " + std::string(path) + " written");
+    } else {
+        platform::ReportRefusal("reader script " + std::string(path) +
+                                " not written: " + platform::SystemErrorText(error));
+    }
 }
 
 }  // namespace
@@ -109,7 +116,12 @@ std::int32_t ReadTrackingFlag() {
 }
 
 int WriteReaderScript() {
-    if (SetupSettings.ReaderScriptPath.empty()) return 1;
+    if (SetupSettings.ReaderScriptPath.empty()) {
+        platform::ReportSkipped(SetupSettings.ReaderScriptName.empty()
+                                    ? "reader script: no readerJSpath given"
+                                    : "reader script: no path in the install folder");
+        return 1;
+    }
     ReaderScriptValues values;
     ReadReaderUser(values);
     ReadAuthorValuesAndCount(values);

@@ -5,6 +5,7 @@
 
 #include "common/ascii_text.h"
 #include "platform/diagnostics.h"
+#include "platform/file_system.h"
 #include "settings/command_line_path.h"
 #include "settings/mode_settings.h"
 #include "settings/setting_value.h"
@@ -66,6 +67,22 @@ void AssignNamed(const char* name, const char* value, int candidateCount) {
     }
 }
 
+// Whether the steps have a folder to work in: each step then says what became of it.
+void ReportInstallDirectory() {
+    const char* folder = SetupSettings.InstallDirectory.c_str();
+    if (SetupSettings.InstallDirectoryOutOfReach) {
+        platform::ReportRefusal(
+            "install folder left: no name of it is one this system's code "
+            "page can hold, so nothing is made in it");
+    } else if (*folder == '\0') {
+        platform::ReportSkipped(
+            "install folder: no installdirectory given, so nothing is made in it");
+    } else if (!platform::FileOrFolderExists(folder)) {
+        platform::ReportRefusal("install folder " + std::string(folder) + " not found: " +
+                                platform::SystemErrorText(3 /* ERROR_PATH_NOT_FOUND */));
+    }
+}
+
 }  // namespace
 
 void ResetSetupSettings() {
@@ -97,6 +114,7 @@ bool LoadSetupSettings(const char* commandLine) {
     // Out of reach, the folder gets nothing joined to it, so nothing is made in a look-alike.
     SetupSettings.InstallDirectoryOutOfReach =
         !UseExactCommandLinePath(SetupSettings.InstallDirectory);
+    ReportInstallDirectory();
     JoinInstallPaths();
     return true;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/fixed_text.h"
+#include "common/windows_file_name.h"
 #include "platform/diagnostics.h"
 #include "platform/file_system.h"
 #include "platform/reserved_device_path.h"
@@ -23,6 +24,8 @@ using ShortcutText = FixedText<platform::kShellPathSize>;
 constexpr HResult kNothingToDo = 1;
 // HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE): a cut path could name another file.
 constexpr HResult kPathTooLong = static_cast<HResult>(0x800700CE);
+// HRESULT_FROM_WIN32(ERROR_INVALID_NAME)
+constexpr HResult kInvalidShortcutName = static_cast<HResult>(0x8007007B);
 // HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION)
 constexpr HResult kPathNotConvertible = static_cast<HResult>(0x80070459);
 
@@ -60,7 +63,8 @@ private:
 
 // Saves the link under the first name no file or folder has. A name that another process
 // takes between the look and the save is passed over, when the platform reports it.
-HResult SaveUnderFreeName(platform::PersistFile& file, const char* folder, const char* name) {
+HResult SaveUnderFreeName(platform::PersistFile& file, const char* folder, const char* name,
+                          std::string* savedPath) {
     ShortcutText basePath;
     if (!basePath.Assign((std::string(folder) + '\\' + name).c_str())) return kPathTooLong;
     ShortcutCandidates candidates(basePath.c_str());
@@ -77,6 +81,7 @@ HResult SaveUnderFreeName(platform::PersistFile& file, const char* folder, const
         std::u16string widePath;
         if (!platform::AnsiToWide(candidate.c_str(), &widePath)) return kPathNotConvertible;
         const HResult status = file.Save(widePath.c_str(), 1);
+        *savedPath = candidate.c_str();
         if (status != platform::kFileExistsStatus) return status;
     }
     // Given up, rather than keep the run and the extractor waiting on it.
@@ -129,6 +134,15 @@ HResult MakeShortcut(const char* folder, const char* targetPath, const char* nam
         return Refused(kPathTooLong, std::string(folder) + '\\' + name, "its name");
     }
     const std::string shortcut = std::string(folder) + '\\' + shortcutName.c_str();
+    // Refused here, before the shell sees it: a colon would make a stream of another file.
+    if (IsNameWindowsCannotHold(
+            platform::AnsiToWideReplacing((std::string(shortcutName.c_str()) + ".lnk").c_str()))) {
+        platform::ReportRefusal(
+            "shortcut " + shortcut +
+            " not made: Windows gives no file a name holding \\ / : * ? \" < > | "
+            "or a control character, or ending in a dot or a blank");
+        return kInvalidShortcutName;
+    }
     // Never a shortcut that leads nowhere.
     if (platform::Failed(link->SetPath(targetPath))) {
         platform::ReportRefusal("shortcut " + shortcut + " not made: its target " + targetPath +
@@ -136,8 +150,15 @@ HResult MakeShortcut(const char* folder, const char* targetPath, const char* nam
         return kPathNotConvertible;
     }
     if (*iconPath != '\0') link->SetIconLocation(iconPath, 0);
-    return Refused(SaveUnderFreeName(*file.get(), folder, shortcutName.c_str()), shortcut,
-                   "its path");
+    std::string savedPath;
+    status = SaveUnderFreeName(*file.get(), folder, shortcutName.c_str(), &savedPath);
+    if (!platform::Failed(status)) {
+        platform::ReportDone("shortcut " + savedPath + " made, to " + targetPath);
+    } else if (!savedPath.empty() && status != kNoFreeShortcutName) {
+        platform::ReportRefusal("shortcut " + savedPath +
+                                " not made: " + platform::SystemErrorText(status));
+    }
+    return Refused(status, shortcut, "its path");
 }
 
 // The current user's desktop folder. On failure, status is the lookup's own, or 0 when
@@ -154,15 +175,28 @@ bool FindDesktopFolder(ShortcutText* folder, HResult* status) {
 }  // namespace
 
 HResult CreateOpenShortcut(const char* targetPath, const char* name, const char* iconPath) {
-    if (*targetPath == '\0' || SetupSettings.InstallDirectory.empty()) return kNothingToDo;
+    if (*targetPath == '\0' || SetupSettings.InstallDirectory.empty()) {
+        platform::ReportSkipped(*targetPath == '\0'
+                                    ? "open shortcut: no targetfilepath in the install folder"
+                                    : "open shortcut: no install folder");
+        return kNothingToDo;
+    }
     return MakeShortcut(SetupSettings.InstallDirectory.c_str(), targetPath, name, iconPath,
                         kOpenShortcut);
 }
 
 HResult CreateDesktopShortcut(const char* targetPath, const char* name, const char* iconPath) {
-    if (*targetPath == '\0') return kNothingToDo;
+    if (*targetPath == '\0') {
+        platform::ReportSkipped("desktop shortcut: no targetfilepath in the install folder");
+        return kNothingToDo;
+    }
     ShortcutText folder;
     HResult status = 0;
-    if (!FindDesktopFolder(&folder, &status)) return status;
+    if (!FindDesktopFolder(&folder, &status)) {
+        platform::ReportRefusal(
+            "desktop shortcut not made: the desktop folder has no path this "
+            "program can use");
+        return status;
+    }
     return MakeShortcut(folder.c_str(), targetPath, name, iconPath, kDesktopShortcut);
 }

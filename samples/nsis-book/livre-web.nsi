@@ -13,6 +13,8 @@
 ; PROGRAM: the x86 program, unless the reader software's component is 64-bit; then the
 ; x86-64 program and -DSTUB=amd64-unicode, so the book itself is 64-bit too.
 ; START_FILE: the name under which the book's start page is extracted (index.html).
+; RUN_LOG: while you make and try the book, a file to which every run of the program
+; appends what it did and why, e.g. -DRUN_LOG='$TEMP\livre-web.log'; off in a book you ship.
 ; The file is UTF-8 with a byte-order mark, which makensis needs to read it as UTF-8.
 
 Unicode true
@@ -30,6 +32,11 @@ Unicode true
 !endif
 !ifndef START_FILE
   !define START_FILE "index.html"
+!endif
+!ifdef RUN_LOG
+  !define LOG_OPTION '-logfilename "${RUN_LOG}"'
+!else
+  !define LOG_OPTION ""
 !endif
 !define BOOK_ID "{5A1E0C8B-7D4F-4C2A-9E3B-1F6D8A2C4B70}"
 
@@ -55,7 +62,7 @@ FunctionEnd
 ; Starts the program from the plug-ins folder and waits for it. Every path is quoted: the
 ; program reads a value's "-" or "/" outside quotes as the next option.
 !macro RunAutorun ARGUMENTS
-  ExecWait '"$PLUGINSDIR\webbook-autorun.exe" ${ARGUMENTS} -silent $Silent -rtpfilename "$PLUGINSDIR\rapport.ini"'
+  ExecWait '"$PLUGINSDIR\webbook-autorun.exe" ${ARGUMENTS} -silent $Silent -rtpfilename "$PLUGINSDIR\rapport.ini" ${LOG_OPTION}'
 !macroend
 
 Section "Livre"

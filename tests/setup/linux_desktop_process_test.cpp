@@ -16,16 +16,15 @@
 
 namespace {
 
-// Blanks, quotes, '%', '$' and a letter beyond ASCII in every name and path. A value of
-// the command line cannot hold both quotes; the dialog's name field holds no double quote,
-// which no Windows file name may hold.
+// Blanks, quotes, '%', '$' and a letter beyond ASCII in every name and path.
 constexpr char kInstallFolderName[] = "Livres d'été 100% $HOME";
 constexpr char kTargetName[] = "le \"livre\" à 50%.html";
-constexpr char kOpenShortcutName[] = "Lancer \"le livre\" $PATH";
-constexpr char kDesktopShortcutName[] = "Encyclopédie du jardin l'été 100% $HOME";
+// No double quote: Windows gives no file such a name, and the Linux build refuses it alike.
+constexpr char kOpenShortcutName[] = "Lancer `le livre` $PATH";
+constexpr char kDesktopShortcutName[] = "Encyclopédie 'du' jardin l'été 100% $HOME";
 // The dialog script's text, with its own escapes.
 constexpr char kNameTheDesktopShortcut[] =
-    "text 1005 \"Encyclopédie du jardin l'été 100% $HOME\"; click 1007; click 1";
+    "text 1005 \"Encyclopédie 'du' jardin l'été 100% $HOME\"; click 1007; click 1";
 
 std::vector<std::string> Pairs(const std::string& name) {
     return {name + " (0).desktop", name + " (0).lnk", name + ".desktop", name + ".lnk"};

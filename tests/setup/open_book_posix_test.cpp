@@ -124,7 +124,12 @@ TEST_F(PosixOpening, ACommandThatCannotBeStartedIsNamedOnStderr) {
     EXPECT_NE(said.find(missing + " cannot be started: No such file or directory"),
               std::string::npos)
         << said;
-    EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+    // The stand-in's line, then the run account's for the step.
+    const std::size_t firstLineEnd = said.find('\n');
+    EXPECT_EQ(said.substr(firstLineEnd + 1),
+              "webbook-autorun: book livre.html not opened: no application is associated with "
+              "its type\n")
+        << said;
 }
 
 // A relative path that begins with "-" would read as an option to the opener.

@@ -79,7 +79,8 @@ TEST_P(ReaderComponentViews, OnlyTheProgramsOwnViewAndBitnessAnswer) {
     TemporaryFolder install;
 
     const DialogRun run = RunProgramWithDialog(
-        {"-mode", "2", "-installdirectory", install.path().string(), "-readerJSpath", "lecteur.js"},
+        {"-mode", "2", "-installdirectory", install.path().string(), "-readerJSpath", "lecteur.js",
+         "-logfilename", install.File("journal.log")},
         "click 1004; click 1007; click 1");
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.exitCode, 1);  // a crash in the component call would end it otherwise
@@ -92,6 +93,23 @@ TEST_P(ReaderComponentViews, OnlyTheProgramsOwnViewAndBitnessAnswer) {
     const std::string partner = answers ? "PARTENAIRE-" + bits : "";
     EXPECT_NE(script.find("var ReaderSKU = \"" + sku + "\";"), std::string::npos) << script;
     EXPECT_NE(script.find("var ReaderPartner = \"" + partner + "\";"), std::string::npos) << script;
+
+    // The log tells the book maker which program the reader's component wants.
+    const std::string log = ReadTextFile(install.File("journal.log"));
+    std::string said;
+    if (answers) {
+        said = "reader component answered: ReaderSKU \"LECTEUR-" + bits + "\"";
+    } else if (given.viewIs32Bit != kProgramIs32Bit) {
+        said = given.viewIs32Bit
+                   ? "reader component registered for 32-bit programs only: "
+                     "ReaderSKU and ReaderPartner left empty; ship the x86 program"
+                   : "reader component registered for 64-bit programs only: "
+                     "ReaderSKU and ReaderPartner left empty; ship the x86-64 program";
+    } else {
+        // Wine answers "not registered" where Windows names the wrong image format.
+        said = "reader component registered, but not ";
+    }
+    EXPECT_NE(log.find(said), std::string::npos) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(

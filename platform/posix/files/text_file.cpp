@@ -10,7 +10,8 @@
 
 namespace platform {
 
-bool WriteTextModeFile(const char* path, const char* text, std::size_t length) {
+bool WriteTextModeFile(const char* path, const char* text, std::size_t length,
+                       std::int32_t* systemError) {
     std::string posixPath(path);
     std::replace(posixPath.begin(), posixPath.end(), '\\', '/');
     std::string bytes;
@@ -25,6 +26,7 @@ bool WriteTextModeFile(const char* path, const char* text, std::size_t length) {
     posix_files::FileReplacement replacement(posixPath, 0666);
     const int error = replacement.error() != 0 ? replacement.error() : replacement.Commit(bytes);
     if (error == 0) return true;
+    if (systemError != nullptr) *systemError = posix_status::SystemErrorForErrno(error);
     posix_status::Diagnose("file " + posixPath +
                            " cannot be written: " + replacement.ErrorText(error));
     return false;

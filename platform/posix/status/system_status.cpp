@@ -18,6 +18,8 @@ SystemError SystemErrorForErrno(int error) {
             return kPathNotFound;
         case EACCES:
         case EPERM:
+        // Windows opens no folder as a file.
+        case EISDIR:
         case EROFS:
             return kAccessDenied;
         case ENAMETOOLONG:
