@@ -15,5 +15,6 @@ bool AssignSilentOption(const char* name, const char* value, bool* silent) {
 }
 
 void ReportSilentRun(const char* instead) {
-    platform::ReportSkipped(std::string("the dialog: a silent run (-silent 1) shows none; ") + instead);
+    platform::ReportSkipped(std::string("the dialog: a silent run (-silent 1) shows none; ") +
+                            instead);
 }
