@@ -8,6 +8,7 @@
 #include "launch/idle_mode.h"
 #include "launch/launch_settings.h"
 #include "platform/reserved_device_path.h"
+#include "removal/removal_mode.h"
 #include "settings/command_line_path.h"
 #include "settings/option_scanner.h"
 #include "settings/parameters_file_reader.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr int kConsentMode = 1;
 constexpr int kSetupMode = 2;
 constexpr int kIdleMode = 3;
+constexpr int kRemovalMode = 4;
 
 }  // namespace
 
@@ -54,6 +56,10 @@ int Launcher::Run(const char* commandLine) {
         }
         case kIdleMode: {
             IdleMode mode;
+            return mode.Run(commandLine);
+        }
+        case kRemovalMode: {
+            RemovalMode mode;
             return mode.Run(commandLine);
         }
         default:

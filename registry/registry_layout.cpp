@@ -29,6 +29,11 @@ platform::RegistryStatus OpenBookKeyToSetValues(RegKey& key, const RegKey& refer
     return key.Open(referrals.Handle(), bookId, platform::kKeySetValue);
 }
 
+platform::RegistryStatus OpenBookKeyToChange(RegKey& key, const RegKey& referrals,
+                                             const char* bookId) {
+    return key.Open(referrals.Handle(), bookId, platform::kKeyRead | platform::kKeySetValue);
+}
+
 platform::RegistryStatus CreateBookKey(RegKey& key, const RegKey& referrals, const char* bookId) {
     return key.Create(referrals.Handle(), bookId);
 }
@@ -43,6 +48,11 @@ platform::RegistryStatus CreateBookFileExtensionKey(RegKey& key) {
 
 platform::RegistryStatus CreateBookFileTypeKey(RegKey& key) {
     return key.Create(platform::ClassesRoot(), kBookFileTypeKeyPath);
+}
+
+platform::RegistryStatus OpenBookFileExtensionKeyToChange(RegKey& key) {
+    return key.Open(platform::ClassesRoot(), kBookFileExtensionKeyPath,
+                    platform::kKeyRead | platform::kKeySetValue);
 }
 
 }  // namespace registry_layout

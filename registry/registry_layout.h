@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/file_type_announcement.h"
 #include "platform/registry.h"
 #include "registry/reg_key.h"
 
@@ -27,10 +28,21 @@ inline constexpr char kAuthorPartnerIdValue[] = "PartnerID";           // REG_SZ
 inline constexpr char kTimeStampValue[] = "TimeStamp";                 // REG_BINARY, 16 bytes
 inline constexpr char kReaderTrackValue[] = "ReaderTrack";             // REG_DWORD 0 or 1
 inline constexpr char kInstallDirectoryValue[] = "Install Directory";  // REG_SZ
+// What setup made that the book's uninstaller cannot name, and what removal did with it.
+inline constexpr char kOpenShortcutValue[] = "Open Shortcut";               // REG_SZ, full path
+inline constexpr char kDesktopShortcutValue[] = "Desktop Shortcut";         // REG_SZ, full path
+inline constexpr char kReaderScriptDigestValue[] = "Reader Script Digest";  // REG_SZ, hex
+// REG_DWORD 1: a setup run of this book registered the book file type itself.
+inline constexpr char kRegisteredFileTypeValue[] = "Registered File Type";
+// REG_DWORD 1: a removal run took the book away; a setup run sets it to 0 again.
+inline constexpr char kRemovedValue[] = "Removed";
 
 // Below HKEY_CLASSES_ROOT.
 inline constexpr char kBookFileExtensionKeyPath[] = ".7xe";  // default value: the type
 inline constexpr char kBookFileTypeKeyPath[] = "7xefile";
+// The same type as the desktop shows it, where the desktop does not read the classes root.
+inline constexpr platform::DesktopFileType kBookFileDesktopType{
+    kBookFileExtensionKeyPath, "application/x-7xefile", "Livre Web"};
 
 // Every string value is read into a buffer of this size.
 inline constexpr std::uint32_t kStringValueSize = 512;
@@ -44,9 +56,13 @@ platform::RegistryStatus OpenBookKeyToRead(RegKey& key, const RegKey& referrals,
                                            const char* bookId);
 platform::RegistryStatus OpenBookKeyToSetValues(RegKey& key, const RegKey& referrals,
                                                 const char* bookId);
+platform::RegistryStatus OpenBookKeyToChange(RegKey& key, const RegKey& referrals,
+                                             const char* bookId);
 platform::RegistryStatus CreateBookKey(RegKey& key, const RegKey& referrals, const char* bookId);
 platform::RegistryStatus OpenBookFileExtensionKeyToRead(RegKey& key);
 platform::RegistryStatus CreateBookFileExtensionKey(RegKey& key);
 platform::RegistryStatus CreateBookFileTypeKey(RegKey& key);
+// To take the type back: the extension's default value may be read and deleted.
+platform::RegistryStatus OpenBookFileExtensionKeyToChange(RegKey& key);
 
 }  // namespace registry_layout

@@ -7,10 +7,6 @@
 
 namespace {
 
-// The same type as the desktop shows it, where the desktop does not read the classes root.
-constexpr platform::DesktopFileType kBookFileDesktopType{registry_layout::kBookFileExtensionKeyPath,
-                                                         "application/x-7xefile", "Livre Web"};
-
 bool IsRegistered(const RegKey& extension) {
     char type[registry_layout::kStringValueSize];
     std::uint32_t byteCount = sizeof type;
@@ -23,9 +19,9 @@ bool IsRegistered(const RegKey& extension) {
 
 }  // namespace
 
-int RegisterBookFileType() {
+int RegisterBookFileType(bool* registeredNow) {
     // Whatever the classes root holds: the desktop keeps its own record.
-    platform::AnnounceFileType(kBookFileDesktopType);
+    platform::AnnounceFileType(registry_layout::kBookFileDesktopType);
     RegKey key;
     if (registry_layout::OpenBookFileExtensionKeyToRead(key) == platform::kRegistrySuccess &&
         IsRegistered(key)) {
@@ -38,5 +34,7 @@ int RegisterBookFileType() {
         return 0;
     }
     // Taking the class key closes the extension key. An existing class key keeps its values.
+    // The extension names the class from here on: the type is this program's to take back.
+    if (registeredNow != nullptr) *registeredNow = true;
     return registry_layout::CreateBookFileTypeKey(key) == platform::kRegistrySuccess ? 1 : 0;
 }

@@ -1,5 +1,9 @@
 #include "setup/end_of_extraction_dialog.h"
 
+#include <string>
+
+#include "registry/registry_layout.h"
+#include "setup/installation_record.h"
 #include "setup/open_book.h"
 #include "setup/setup_settings.h"
 #include "setup/shortcut_maker.h"
@@ -24,9 +28,11 @@ void Finish(platform::WindowHandle dialog) {
         platform::ReadWindowText(platform::GetDialogItem(dialog, SHORTCUT_NAME_EDIT), name,
                                  sizeof name);
         SetupSettings.DesktopShortcutName.Assign(name);
+        std::string madePath;
         CreateDesktopShortcut(SetupSettings.TargetFilePath.c_str(),
                               SetupSettings.DesktopShortcutName.c_str(),
-                              SetupSettings.IconFilePath.c_str());
+                              SetupSettings.IconFilePath.c_str(), &madePath);
+        if (!madePath.empty()) RecordMadeShortcut(registry_layout::kDesktopShortcutValue, madePath);
     }
     if (IsChecked(dialog, OPEN_NOW_CHECK)) OpenBook(SetupSettings.TargetFilePath.c_str());
     platform::EndModalDialog(dialog, 1);

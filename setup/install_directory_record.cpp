@@ -13,6 +13,8 @@ int RecordInstallDirectory() {
         platform::kRegistrySuccess) {
         book.SetString(registry_layout::kInstallDirectoryValue,
                        SetupSettings.InstallDirectory.c_str());
+        // Installed again, whatever a removal run took back before.
+        book.SetDword(registry_layout::kRemovedValue, 0);
     }
     book.Close();
     referrals.Close();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/text_digest.h"
 #include "platform/registry.h"
 #include "platform/reserved_device_path.h"
 #include "platform/resources.h"
@@ -9,6 +10,7 @@
 #include "registry/reg_key.h"
 #include "registry/registry_layout.h"
 #include "registry/string_value.h"
+#include "setup/installation_record.h"
 #include "setup/javascript_string.h"
 #include "setup/reader_component.h"
 #include "setup/setup_settings.h"
@@ -86,8 +88,10 @@ void WriteScriptFile(const ReaderScriptValues& values) {
     AppendStringVariable(script, "ReaderPartner", values.ReaderPartner.c_str());
     AppendStringVariable(script, "WebBookID", SetupSettings.BookId.c_str());
     if (platform::RefusedAsDevice("reader script", SetupSettings.ReaderScriptPath.c_str())) return;
-    platform::WriteTextModeFile(SetupSettings.ReaderScriptPath.c_str(), script.data(),
-                                script.size());
+    if (platform::WriteTextModeFile(SetupSettings.ReaderScriptPath.c_str(), script.data(),
+                                    script.size())) {
+        RecordReaderScript(TextModeBytes(script));
+    }
 }
 
 }  // namespace

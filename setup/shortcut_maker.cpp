@@ -60,7 +60,8 @@ private:
 
 // Saves the link under the first name no file or folder has. A name that another process
 // takes between the look and the save is passed over, when the platform reports it.
-HResult SaveUnderFreeName(platform::PersistFile& file, const char* folder, const char* name) {
+HResult SaveUnderFreeName(platform::PersistFile& file, const char* folder, const char* name,
+                          std::string* madePath) {
     ShortcutText basePath;
     if (!basePath.Assign((std::string(folder) + '\\' + name).c_str())) return kPathTooLong;
     ShortcutCandidates candidates(basePath.c_str());
@@ -77,6 +78,7 @@ HResult SaveUnderFreeName(platform::PersistFile& file, const char* folder, const
         std::u16string widePath;
         if (!platform::AnsiToWide(candidate.c_str(), &widePath)) return kPathNotConvertible;
         const HResult status = file.Save(widePath.c_str(), 1);
+        if (!platform::Failed(status) && madePath != nullptr) *madePath = candidate.c_str();
         if (status != platform::kFileExistsStatus) return status;
     }
     // Given up, rather than keep the run and the extractor waiting on it.
@@ -114,7 +116,7 @@ HResult Refused(HResult status, const std::string& shortcut, const char* what) {
 }
 
 HResult MakeShortcut(const char* folder, const char* targetPath, const char* name,
-                     const char* iconPath, const ShortcutKind& kind) {
+                     const char* iconPath, const ShortcutKind& kind, std::string* madePath) {
     platform::ComPointer<platform::ShellLink> link;
     HResult status =
         platform::CreateComObject(platform::kShellLinkClassId, platform::kInProcessServer,
@@ -136,7 +138,7 @@ HResult MakeShortcut(const char* folder, const char* targetPath, const char* nam
         return kPathNotConvertible;
     }
     if (*iconPath != '\0') link->SetIconLocation(iconPath, 0);
-    return Refused(SaveUnderFreeName(*file.get(), folder, shortcutName.c_str()), shortcut,
+    return Refused(SaveUnderFreeName(*file.get(), folder, shortcutName.c_str(), madePath), shortcut,
                    "its path");
 }
 
@@ -153,16 +155,18 @@ bool FindDesktopFolder(ShortcutText* folder, HResult* status) {
 
 }  // namespace
 
-HResult CreateOpenShortcut(const char* targetPath, const char* name, const char* iconPath) {
+HResult CreateOpenShortcut(const char* targetPath, const char* name, const char* iconPath,
+                           std::string* madePath) {
     if (*targetPath == '\0' || SetupSettings.InstallDirectory.empty()) return kNothingToDo;
     return MakeShortcut(SetupSettings.InstallDirectory.c_str(), targetPath, name, iconPath,
-                        kOpenShortcut);
+                        kOpenShortcut, madePath);
 }
 
-HResult CreateDesktopShortcut(const char* targetPath, const char* name, const char* iconPath) {
+HResult CreateDesktopShortcut(const char* targetPath, const char* name, const char* iconPath,
+                              std::string* madePath) {
     if (*targetPath == '\0') return kNothingToDo;
     ShortcutText folder;
     HResult status = 0;
     if (!FindDesktopFolder(&folder, &status)) return status;
-    return MakeShortcut(folder.c_str(), targetPath, name, iconPath, kDesktopShortcut);
+    return MakeShortcut(folder.c_str(), targetPath, name, iconPath, kDesktopShortcut, madePath);
 }

@@ -1,0 +1,59 @@
+#include "removal/installed_books.h"
+
+#include "platform/file_system.h"
+#include "registry/reg_key.h"
+#include "registry/registry_layout.h"
+#include "registry/string_value.h"
+
+namespace {
+
+// Book ids nest at backslashes; far deeper than any id goes, and the walk stays bounded.
+constexpr int kDeepestLevel = 16;
+// A key name is at most 255 characters.
+constexpr std::uint32_t kKeyNameSize = 256;
+
+bool MarkedRemoved(const RegKey& book) {
+    std::uint32_t removed = 0;
+    return book.QueryDword(registry_layout::kRemovedValue, &removed) ==
+               platform::kRegistrySuccess &&
+           removed == 1;
+}
+
+void LookAtEntry(const RegKey& entry, const std::string& path, int level, InstalledBooks* books) {
+    std::uint32_t registered = 0;
+    if (entry.QueryDword(registry_layout::kRegisteredFileTypeValue, &registered) ==
+            platform::kRegistrySuccess &&
+        registered == 1) {
+        books->fileTypeRegisteredHere = true;
+    }
+    StringValueText folder;
+    if (books->stillInstalled.empty() &&
+        ReadStringValue(entry, registry_layout::kInstallDirectoryValue, &folder) &&
+        !folder.empty() && !MarkedRemoved(entry) && platform::FileOrFolderExists(folder.c_str())) {
+        books->stillInstalled = path;
+    }
+    if (level == kDeepestLevel) return;
+    for (std::uint32_t index = 0;; ++index) {
+        char name[kKeyNameSize];
+        std::uint32_t nameSize = sizeof name;
+        const platform::RegistryStatus status =
+            platform::EnumerateRegistrySubkey(entry.Handle(), index, name, &nameSize);
+        if (status == platform::kRegistryMoreData) continue;
+        if (status != platform::kRegistrySuccess) return;
+        RegKey below;
+        if (below.Open(entry.Handle(), name, platform::kKeyRead) == platform::kRegistrySuccess) {
+            LookAtEntry(below, path.empty() ? name : path + '\\' + name, level + 1, books);
+        }
+    }
+}
+
+}  // namespace
+
+InstalledBooks LookAtInstalledBooks() {
+    InstalledBooks books;
+    RegKey referrals;
+    if (registry_layout::OpenReferralsKeyToRead(referrals) == platform::kRegistrySuccess) {
+        LookAtEntry(referrals, "", 0, &books);
+    }
+    return books;
+}

@@ -1,0 +1,92 @@
+#include "removal/removal_mode.h"
+
+#include <string>
+
+#include "platform/diagnostics.h"
+#include "platform/file_removal.h"
+#include "registry/reg_key.h"
+#include "registry/registry_layout.h"
+#include "registry/session_lock.h"
+#include "registry/string_value.h"
+#include "removal/book_file_type_removal.h"
+#include "removal/installed_books.h"
+#include "removal/installed_files.h"
+#include "removal/removal_settings.h"
+
+namespace {
+
+bool MarkedRemoved(const RegKey& book) {
+    std::uint32_t removed = 0;
+    return book.QueryDword(registry_layout::kRemovedValue, &removed) ==
+               platform::kRegistrySuccess &&
+           removed == 1;
+}
+
+// The book file type once the last installed book is gone, and only when a setup run of
+// this program registered it.
+bool TakeBackBookFileType() {
+    const InstalledBooks books = LookAtInstalledBooks();
+    if (!books.stillInstalled.empty()) {
+        platform::ReportRefusal("book file type " +
+                                std::string(registry_layout::kBookFileExtensionKeyPath) +
+                                " kept: book " + books.stillInstalled + " is still installed");
+        return false;
+    }
+    bool changed = false;
+    if (books.fileTypeRegisteredHere) changed = RemoveBookFileTypeRegistration();
+    WithdrawBookFileTypeFromDesktop();
+    return changed;
+}
+
+}  // namespace
+
+RemovalMode::RemovalMode() { ResetRemovalSettings(); }
+
+int RemovalMode::Run(const char* commandLine) {
+    if (!LoadRemovalSettings(commandLine)) return 1;
+    // The same lock as setup's registration of the book file type: no run registers the type
+    // while this one decides to take it back.
+    const SessionLock lock(kBookRecordsLockName);
+    RemoveBook();
+    return 1;
+}
+
+void RemoveBook() {
+    const std::string bookId = RemovalSettings.BookId.c_str();
+    if (bookId.empty() || RemovalSettings.InstallDirectory.empty() ||
+        RemovalSettings.InstallDirectoryOutOfReach) {
+        platform::ReportRefusal("nothing removed: the book's id and install folder are both needed");
+        return;
+    }
+    RegKey referrals;
+    RegKey book;
+    if (registry_layout::OpenReferralsKeyToRead(referrals) != platform::kRegistrySuccess ||
+        registry_layout::OpenBookKeyToChange(book, referrals, bookId.c_str()) !=
+            platform::kRegistrySuccess) {
+        platform::ReportRefusal("book " + bookId + ": nothing to remove, it has no referral entry");
+        return;
+    }
+    const char* installDirectory = RemovalSettings.InstallDirectory.c_str();
+    StringValueText recordedDirectory;
+    ReadStringValue(book, registry_layout::kInstallDirectoryValue, &recordedDirectory);
+    // A later copy of the same book elsewhere took over the record: what it names is that
+    // copy's, still installed.
+    const bool recordedCopy = platform::SameFilePath(recordedDirectory.c_str(), installDirectory);
+    bool changed = false;
+    if (recordedCopy) {
+        const char* bookFile = RemovalSettings.TargetFilePath.c_str();
+        changed |= TakeBackShortcut(book, registry_layout::kOpenShortcutValue, bookFile);
+        changed |= TakeBackShortcut(book, registry_layout::kDesktopShortcutValue, bookFile);
+    } else {
+        platform::ReportRefusal("book " + bookId + ": its shortcuts are left, the record names " +
+                                "another install folder, " + recordedDirectory.c_str());
+    }
+    changed |= TakeBackReaderScript(book, RemovalSettings.ReaderScriptPath.c_str());
+    changed |= TakeBackImportMarker(RemovalSettings.ImportFilePath.c_str());
+    if (recordedCopy && !MarkedRemoved(book)) {
+        book.SetDword(registry_layout::kRemovedValue, 1);
+        changed = true;
+    }
+    changed |= TakeBackBookFileType();
+    if (!changed) platform::ReportRefusal("book " + bookId + ": nothing to remove");
+}
