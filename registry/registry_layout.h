@@ -29,9 +29,13 @@ inline constexpr char kTimeStampValue[] = "TimeStamp";                 // REG_BI
 inline constexpr char kReaderTrackValue[] = "ReaderTrack";             // REG_DWORD 0 or 1
 inline constexpr char kInstallDirectoryValue[] = "Install Directory";  // REG_SZ
 // What setup made that the book's uninstaller cannot name, and what removal did with it.
-inline constexpr char kOpenShortcutValue[] = "Open Shortcut";               // REG_SZ, full path
-inline constexpr char kDesktopShortcutValue[] = "Desktop Shortcut";         // REG_SZ, full path
-inline constexpr char kReaderScriptDigestValue[] = "Reader Script Digest";  // REG_SZ, hex
+// The first three are lists (registry/value_list.h): "Open Shortcut", "Open Shortcut 1", ...
+// so that each copy of a book, and each setup run, keeps its own.
+inline constexpr char kOpenShortcutValue[] = "Open Shortcut";        // REG_SZ, full path
+inline constexpr char kDesktopShortcutValue[] = "Desktop Shortcut";  // REG_SZ, full path
+inline constexpr char kInstalledFolderValue[] = "Installed Folder";  // REG_SZ, full path
+// REG_SZ: the digests (common/text_digest.h) of the reader scripts setup wrote, blank apart.
+inline constexpr char kReaderScriptDigestValue[] = "Reader Script Digest";
 // REG_DWORD 1: a setup run of this book registered the book file type itself.
 inline constexpr char kRegisteredFileTypeValue[] = "Registered File Type";
 // REG_DWORD 1: a removal run took the book away; a setup run sets it to 0 again.

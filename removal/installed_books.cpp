@@ -1,9 +1,13 @@
 #include "removal/installed_books.h"
 
+#include <vector>
+
+#include "platform/file_removal.h"
 #include "platform/file_system.h"
 #include "registry/reg_key.h"
 #include "registry/registry_layout.h"
 #include "registry/string_value.h"
+#include "registry/value_list.h"
 
 namespace {
 
@@ -19,6 +23,31 @@ bool MarkedRemoved(const RegKey& book) {
            removed == 1;
 }
 
+}  // namespace
+
+bool BookInstalled(const RegKey& entry, const char* exceptFolder) {
+    if (MarkedRemoved(entry)) return false;
+    const auto counts = [exceptFolder](const char* folder) {
+        return *folder != '\0' &&
+               (exceptFolder == nullptr || !platform::SameFilePath(folder, exceptFolder)) &&
+               platform::FileOrFolderExists(folder);
+    };
+    std::uint32_t byteCount = 0;
+    if (entry.QueryString(registry_layout::kInstalledFolderValue, nullptr, &byteCount) !=
+        platform::kRegistryNotFound) {
+        for (const ListItem& folder :
+             ReadValueList(entry, registry_layout::kInstalledFolderValue)) {
+            if (counts(folder.text.c_str())) return true;
+        }
+        return false;
+    }
+    StringValueText folder;
+    return ReadStringValue(entry, registry_layout::kInstallDirectoryValue, &folder) &&
+           counts(folder.c_str());
+}
+
+namespace {
+
 void LookAtEntry(const RegKey& entry, const std::string& path, int level, InstalledBooks* books) {
     std::uint32_t registered = 0;
     if (entry.QueryDword(registry_layout::kRegisteredFileTypeValue, &registered) ==
@@ -26,10 +55,7 @@ void LookAtEntry(const RegKey& entry, const std::string& path, int level, Instal
         registered == 1) {
         books->fileTypeRegisteredHere = true;
     }
-    StringValueText folder;
-    if (books->stillInstalled.empty() &&
-        ReadStringValue(entry, registry_layout::kInstallDirectoryValue, &folder) &&
-        !folder.empty() && !MarkedRemoved(entry) && platform::FileOrFolderExists(folder.c_str())) {
+    if (books->stillInstalled.empty() && !path.empty() && BookInstalled(entry)) {
         books->stillInstalled = path;
     }
     if (level == kDeepestLevel) return;

@@ -8,6 +8,7 @@
 #include "platform/shortcut_launcher.h"
 #include "registry/registry_layout.h"
 #include "registry/string_value.h"
+#include "registry/value_list.h"
 #include "removal/shortcut_target.h"
 
 namespace {
@@ -15,7 +16,8 @@ namespace {
 // Far beyond a launcher, a reader script or a marker of setup's: a larger file is another.
 constexpr std::size_t kLargestFile = 1 << 20;
 
-enum class Outcome { kNothing, kRemoved, kLeft, kKept };  // kKept: ours, but it stays for now
+// kLeft: not ours; kElsewhere: a shortcut, but to another file; kKept: ours, but it stays.
+enum class Outcome { kNothing, kRemoved, kLeft, kElsewhere, kKept };
 
 Outcome Remove(const std::string& what, const char* path) {
     std::string why;
@@ -46,9 +48,10 @@ Outcome TakeBackLink(const char* path, const char* bookFile) {
         case ShortcutLook::kTarget:
             break;
     }
+    if (target.empty()) return Leave("shortcut", path, "it leads to no file");
     if (*bookFile == '\0' || !platform::SameFilePath(target.c_str(), bookFile)) {
-        return Leave("shortcut", path,
-                     target.empty() ? "it leads to no file" : "it leads to " + target);
+        Leave("shortcut", path, "it leads to " + target);
+        return Outcome::kElsewhere;
     }
     return Remove("shortcut", path);
 }
@@ -70,21 +73,30 @@ Outcome TakeBackLauncher(const char* linkPath, const char* bookFile) {
             break;
     }
     if (*bookFile == '\0' || !platform::LauncherOpens(text, bookFile)) {
-        return Leave("launcher", launcher.c_str(), "it does not open the book's file");
+        Leave("launcher", launcher.c_str(), "it does not open the book's file");
+        return Outcome::kElsewhere;
     }
     return Remove("launcher", launcher.c_str());
 }
 
 }  // namespace
 
-bool TakeBackShortcut(const RegKey& book, const char* valueName, const char* bookFile) {
-    StringValueText path;
-    if (!ReadStringValue(book, valueName, &path) || path.empty()) return false;
-    const Outcome link = TakeBackLink(path.c_str(), bookFile);
-    const Outcome launcher = TakeBackLauncher(path.c_str(), bookFile);
-    // A shortcut whose removal failed stays on record, for a later run to try again.
-    if (link != Outcome::kKept && launcher != Outcome::kKept) book.SetString(valueName, "");
-    return true;
+bool TakeBackShortcuts(const RegKey& book, const char* listName, const char* bookFile) {
+    bool changed = false;
+    for (const ListItem& item : ReadValueList(book, listName)) {
+        const Outcome link = TakeBackLink(item.text.c_str(), bookFile);
+        const Outcome launcher = TakeBackLauncher(item.text.c_str(), bookFile);
+        if (link == Outcome::kRemoved || launcher == Outcome::kRemoved) changed = true;
+        // Kept: a later run tries again. Leads elsewhere: maybe another copy's, which its
+        // own removal takes back.
+        if (link == Outcome::kKept || launcher == Outcome::kKept || link == Outcome::kElsewhere ||
+            launcher == Outcome::kElsewhere) {
+            continue;
+        }
+        book.SetString(item.valueName.c_str(), "");
+        changed = true;
+    }
+    return changed;
 }
 
 bool TakeBackReaderScript(const RegKey& book, const char* path) {
@@ -103,10 +115,11 @@ bool TakeBackReaderScript(const RegKey& book, const char* path) {
         case platform::FileLook::kRead:
             break;
     }
-    StringValueText digest;
-    if (!ReadStringValue(book, registry_layout::kReaderScriptDigestValue, &digest) ||
-        DigestText(bytes) != digest.c_str()) {
-        Leave("reader script", path, "it is not the one setup last wrote for this book");
+    StringValueText stored;
+    ReadStringValue(book, registry_layout::kReaderScriptDigestValue, &stored);
+    // The digests stay: another copy of the book may hold a script of the same bytes.
+    if (std::string(stored.c_str()).find(DigestText(bytes)) == std::string::npos) {
+        Leave("reader script", path, "it is not one setup wrote for this book");
         return false;
     }
     return Remove("reader script", path) == Outcome::kRemoved;

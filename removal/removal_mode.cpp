@@ -8,6 +8,7 @@
 #include "registry/registry_layout.h"
 #include "registry/session_lock.h"
 #include "registry/string_value.h"
+#include "registry/value_list.h"
 #include "removal/book_file_type_removal.h"
 #include "removal/installed_books.h"
 #include "removal/installed_files.h"
@@ -38,6 +39,18 @@ bool TakeBackBookFileType() {
     return changed;
 }
 
+// This copy's folder leaves the book's list of installed folders.
+bool ForgetInstalledFolder(const RegKey& book) {
+    bool changed = false;
+    for (const ListItem& folder : ReadValueList(book, registry_layout::kInstalledFolderValue)) {
+        if (platform::SameFilePath(folder.text.c_str(), RemovalSettings.InstallDirectory.c_str())) {
+            book.SetString(folder.valueName.c_str(), "");
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 }  // namespace
 
 RemovalMode::RemovalMode() { ResetRemovalSettings(); }
@@ -55,7 +68,8 @@ void RemoveBook() {
     const std::string bookId = RemovalSettings.BookId.c_str();
     if (bookId.empty() || RemovalSettings.InstallDirectory.empty() ||
         RemovalSettings.InstallDirectoryOutOfReach) {
-        platform::ReportRefusal("nothing removed: the book's id and install folder are both needed");
+        platform::ReportRefusal(
+            "nothing removed: the book's id and install folder are both needed");
         return;
     }
     RegKey referrals;
@@ -66,24 +80,15 @@ void RemoveBook() {
         platform::ReportRefusal("book " + bookId + ": nothing to remove, it has no referral entry");
         return;
     }
-    const char* installDirectory = RemovalSettings.InstallDirectory.c_str();
-    StringValueText recordedDirectory;
-    ReadStringValue(book, registry_layout::kInstallDirectoryValue, &recordedDirectory);
-    // A later copy of the same book elsewhere took over the record: what it names is that
-    // copy's, still installed.
-    const bool recordedCopy = platform::SameFilePath(recordedDirectory.c_str(), installDirectory);
-    bool changed = false;
-    if (recordedCopy) {
-        const char* bookFile = RemovalSettings.TargetFilePath.c_str();
-        changed |= TakeBackShortcut(book, registry_layout::kOpenShortcutValue, bookFile);
-        changed |= TakeBackShortcut(book, registry_layout::kDesktopShortcutValue, bookFile);
-    } else {
-        platform::ReportRefusal("book " + bookId + ": its shortcuts are left, the record names " +
-                                "another install folder, " + recordedDirectory.c_str());
-    }
+    const char* bookFile = RemovalSettings.TargetFilePath.c_str();
+    bool changed = TakeBackShortcuts(book, registry_layout::kOpenShortcutValue, bookFile);
+    changed |= TakeBackShortcuts(book, registry_layout::kDesktopShortcutValue, bookFile);
     changed |= TakeBackReaderScript(book, RemovalSettings.ReaderScriptPath.c_str());
     changed |= TakeBackImportMarker(RemovalSettings.ImportFilePath.c_str());
-    if (recordedCopy && !MarkedRemoved(book)) {
+    changed |= ForgetInstalledFolder(book);
+    // Removed once no other copy of the book is installed: the mark is what tells a later
+    // removal of another book that this one no longer needs the book file type.
+    if (!MarkedRemoved(book) && !BookInstalled(book, RemovalSettings.InstallDirectory.c_str())) {
         book.SetDword(registry_layout::kRemovedValue, 1);
         changed = true;
     }

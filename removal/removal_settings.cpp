@@ -67,8 +67,7 @@ void JoinRemovalPaths() {
             std::string(RemovalSettings.InstallDirectory.c_str()) + '\\' + name.c_str();
         if (!(RemovalSettings.*path.fullPath).Assign(joined.c_str())) {
             platform::ReportRefusal("path " + joined + " not made: it is longer than " +
-                                    std::to_string(RemovalPathText::kCapacity - 1) +
-                                    " characters");
+                                    std::to_string(RemovalPathText::kCapacity - 1) + " characters");
         }
     }
 }

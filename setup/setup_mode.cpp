@@ -17,6 +17,7 @@ int SetupMode::Run(const char* commandLine) {
     if (!LoadSetupSettings(commandLine)) return 1;
     SetupSettings.TrackingAllowed = ReadTrackingFlag();
     RecordInstallDirectory();
+    RecordInstalledFolder();
     WriteReaderScript();
     std::string openShortcut;
     CreateOpenShortcut(SetupSettings.TargetFilePath.c_str(), SetupSettings.OpenShortcutName.c_str(),
