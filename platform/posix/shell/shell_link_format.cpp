@@ -187,13 +187,17 @@ bool LocalPathOfLinkInfo(LittleEndianReader& in, std::size_t start, std::string*
 
 }  // namespace
 
-bool ShellLinkTarget(const std::string& bytes, std::string* targetPath) {
+bool IsShellLinkFile(const std::string& bytes) {
     LittleEndianReader in(bytes);
-    if (bytes.size() < kHeaderSize || in.DoubleWordAt(0) != kHeaderSize ||
-        bytes.compare(4, sizeof kShellLinkClassId, reinterpret_cast<const char*>(kShellLinkClassId),
-                      sizeof kShellLinkClassId) != 0) {
-        return false;
-    }
+    return bytes.size() >= kHeaderSize && in.DoubleWordAt(0) == kHeaderSize &&
+           bytes.compare(4, sizeof kShellLinkClassId,
+                         reinterpret_cast<const char*>(kShellLinkClassId),
+                         sizeof kShellLinkClassId) == 0;
+}
+
+bool ShellLinkTarget(const std::string& bytes, std::string* targetPath) {
+    if (!IsShellLinkFile(bytes)) return false;
+    LittleEndianReader in(bytes);
     const std::uint32_t flags = in.DoubleWordAt(0x14);
     std::size_t at = kHeaderSize;
     if ((flags & kHasTargetIdList) != 0) at += 2 + in.WordAt(at);

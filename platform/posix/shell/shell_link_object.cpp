@@ -119,8 +119,8 @@ public:
         return contents_.targetPath.empty() ? kNoTarget : platform::kOk;
     }
 
-    // Reads a shortcut file: what it leads to, as the file layer reads any file. A file that
-    // is no shell link loads as a link without a target.
+    // Reads a shortcut file, as the file layer reads any file: what it leads to, when the
+    // link records a local path. A file that is no shell link fails, as the shell's does.
     HResult COM_CALLING_CONVENTION Load(const char16_t* path, std::uint32_t) override {
         std::string ansiPath;
         if (path == nullptr || !platform::WideToAnsi(path, &ansiPath) || ansiPath.empty()) {
@@ -132,6 +132,7 @@ public:
             return posix_status::StatusFromSystemError(posix_status::SystemErrorForErrno(error));
         }
         contents_ = ShellLinkContents();
+        if (!IsShellLinkFile(read.bytes)) return platform::kUnspecifiedFailure;
         if (!ShellLinkTarget(read.bytes, &contents_.targetPath)) contents_.targetPath.clear();
         return platform::kOk;
     }
