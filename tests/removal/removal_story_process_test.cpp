@@ -87,9 +87,10 @@ protected:
             const std::filesystem::path from =
                 std::filesystem::path(desktop_.folder()) / ("Mon livre (0)" + extension);
             if (!std::filesystem::exists(from)) continue;
-            std::filesystem::copy_file(
-                from, std::filesystem::path(desktop_.folder()) / ("Mon livre" + extension),
-                std::filesystem::copy_options::overwrite_existing);
+            const std::filesystem::path to =
+                std::filesystem::path(desktop_.folder()) / ("Mon livre" + extension);
+            std::filesystem::remove(to);
+            std::filesystem::copy_file(from, to);
         }
     }
 
