@@ -10,6 +10,7 @@
 ; PROGRAM: the x86 program, unless the reader software's component is 64-bit; then the
 ; x86-64 program and -DSTUB=amd64-unicode, so the book itself is 64-bit too.
 ; START_FILE: the name under which the book's start page is extracted (index.html).
+; BOOK_ID: the book's identifier, another for each book.
 ; The file is UTF-8 with a byte-order mark, which makensis needs to read it as UTF-8.
 
 Unicode true
@@ -28,7 +29,9 @@ Unicode true
 !ifndef START_FILE
   !define START_FILE "index.html"
 !endif
-!define BOOK_ID "{5A1E0C8B-7D4F-4C2A-9E3B-1F6D8A2C4B70}"
+!ifndef BOOK_ID
+  !define BOOK_ID "{5A1E0C8B-7D4F-4C2A-9E3B-1F6D8A2C4B70}"
+!endif
 ; The reader's own list of programs: no administrator rights needed to be listed there.
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${BOOK_ID}"
 
