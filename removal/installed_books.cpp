@@ -16,14 +16,14 @@ constexpr int kDeepestLevel = 16;
 // A key name is at most 255 characters.
 constexpr std::uint32_t kKeyNameSize = 256;
 
-bool MarkedRemoved(const RegKey& book) {
+}  // namespace
+
+bool MarkedRemoved(const RegKey& entry) {
     std::uint32_t removed = 0;
-    return book.QueryDword(registry_layout::kRemovedValue, &removed) ==
+    return entry.QueryDword(registry_layout::kRemovedValue, &removed) ==
                platform::kRegistrySuccess &&
            removed == 1;
 }
-
-}  // namespace
 
 bool BookInstalled(const RegKey& entry, const char* exceptFolder) {
     if (MarkedRemoved(entry)) return false;

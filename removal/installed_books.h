@@ -4,6 +4,9 @@
 
 #include "registry/reg_key.h"
 
+// Whether a removal run marked the entry's book removed.
+bool MarkedRemoved(const RegKey& entry);
+
 // Whether the entry's book is installed: a folder it was installed in still exists and no
 // removal run marked the entry. An entry that records no installed folder (written before
 // the program kept them) is judged by its "Install Directory". exceptFolder, when given, is a

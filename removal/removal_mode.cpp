@@ -16,13 +16,6 @@
 
 namespace {
 
-bool MarkedRemoved(const RegKey& book) {
-    std::uint32_t removed = 0;
-    return book.QueryDword(registry_layout::kRemovedValue, &removed) ==
-               platform::kRegistrySuccess &&
-           removed == 1;
-}
-
 // The book file type once the last installed book is gone, and only when a setup run of
 // this program registered it.
 bool TakeBackBookFileType() {
