@@ -13,6 +13,12 @@ std::vector<ListItem> ReadValueList(const RegKey& key, const char* name) {
     std::vector<ListItem> items;
     for (int place = 0; place < kMostListItems; ++place) {
         const std::string valueName = ListValueName(name, place);
+        // Places are taken in turn and values never deleted: the first missing one ends it.
+        std::uint32_t byteCount = 0;
+        if (key.QueryString(valueName.c_str(), nullptr, &byteCount) ==
+            platform::kRegistryNotFound) {
+            break;
+        }
         StringValueText text;
         if (ReadStringValue(key, valueName.c_str(), &text) && !text.empty()) {
             items.push_back({valueName, text.c_str()});
@@ -37,6 +43,7 @@ bool AddToValueList(const RegKey& key, const char* name, const std::string& text
         const bool free = status == platform::kRegistryNotFound ||
                           (status == platform::kRegistrySuccess && stored[0] == '\0');
         if (freePlace < 0 && free) freePlace = place;
+        if (status == platform::kRegistryNotFound) break;  // and none after it
     }
     return freePlace >= 0 && key.SetString(ListValueName(name, freePlace).c_str(), text.c_str()) ==
                                  platform::kRegistrySuccess;

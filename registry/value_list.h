@@ -6,7 +6,7 @@
 #include "registry/reg_key.h"
 
 // A list of texts kept in string values of one key: "Name", "Name 1", "Name 2" and on, one
-// item each, an empty or missing value being a free place. So each item stays a plain
+// item each, an empty value being a free place and the first missing one the list's end. So each item stays a plain
 // REG_SZ a person can read, and a list never outgrows the size every value is read with.
 
 // Far more items than a reader installs copies of one book.
