@@ -1,6 +1,6 @@
 #include "consent/consent_mode.h"
 
-#include "consent/session_lock.h"
+#include "registry/session_lock.h"
 #include "consent/consent_dialog.h"
 #include "consent/consent_settings.h"
 #include "consent/reader_identity.h"

@@ -11,6 +11,7 @@
 #include "platform/diagnostics.h"
 #include "platform/file_name_rules.h"
 #include "platform/reserved_device_path.h"
+#include "removal/removal_mode.h"
 #include "settings/command_line_path.h"
 #include "settings/option_scanner.h"
 #include "settings/parameters_encoding.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr int kConsentMode = 1;
 constexpr int kSetupMode = 2;
 constexpr int kIdleMode = 3;
+constexpr int kRemovalMode = 4;
 
 }  // namespace
 
@@ -74,6 +76,10 @@ int Launcher::Run(const char* commandLine) {
         }
         case kIdleMode: {
             IdleMode mode;
+            return mode.Run(commandLine);
+        }
+        case kRemovalMode: {
+            RemovalMode mode;
             return mode.Run(commandLine);
         }
         default:

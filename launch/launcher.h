@@ -6,7 +6,7 @@ public:
 
     // Reads the launcher options and the parameters file, then runs the chosen mode.
     // Returns the process exit code: the mode's result, 1 when no mode was asked for or
-    // the settings could not be read, 0 for a mode number other than 1, 2 or 3.
+    // the settings could not be read, 0 for a mode number other than 1 to 4.
     int Run(const char* commandLine);
 };
 

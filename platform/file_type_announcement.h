@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace platform {
 
 // A file type as the user's desktop shows it.
@@ -15,5 +17,11 @@ struct DesktopFileType {
 // cannot be done is said in one line on stderr. On Windows nothing: the classes root is
 // what its shell reads.
 void AnnounceFileType(const DesktopFileType& type);
+
+// Takes back what AnnounceFileType made, while it is as it made it: on Linux the package
+// file, when it holds exactly what AnnounceFileType writes, then the database brought up to
+// date. *account: what was done or left, and why, for the run's account; empty when there
+// was nothing (always on Windows). True when nothing of the type is left.
+bool WithdrawFileType(const DesktopFileType& type, std::string* account);
 
 }  // namespace platform

@@ -11,9 +11,10 @@ using RegistryKeyHandle = RegistryKeyObject*;
 // The platform's system error codes (a LONG on Windows).
 using RegistryStatus = std::int32_t;
 inline constexpr RegistryStatus kRegistrySuccess = 0;
-inline constexpr RegistryStatus kRegistryNotFound = 2;      // ERROR_FILE_NOT_FOUND
-inline constexpr RegistryStatus kRegistryAccessDenied = 5;  // ERROR_ACCESS_DENIED
-inline constexpr RegistryStatus kRegistryMoreData = 234;    // ERROR_MORE_DATA
+inline constexpr RegistryStatus kRegistryNotFound = 2;       // ERROR_FILE_NOT_FOUND
+inline constexpr RegistryStatus kRegistryAccessDenied = 5;   // ERROR_ACCESS_DENIED
+inline constexpr RegistryStatus kRegistryMoreData = 234;     // ERROR_MORE_DATA
+inline constexpr RegistryStatus kRegistryNoMoreItems = 259;  // ERROR_NO_MORE_ITEMS
 
 // Access masks.
 inline constexpr std::uint32_t kKeyRead = 0x20019;       // KEY_READ
@@ -54,5 +55,11 @@ RegistryStatus DeleteRegistryValue(RegistryKeyHandle key, const char* name);
 
 // The number of direct subkeys of key.
 RegistryStatus CountRegistrySubkeys(RegistryKeyHandle key, std::uint32_t* count);
+
+// The name of the direct subkey at index (RegEnumKeyExA): *nameSize is the buffer's size
+// in, the name's length without its NUL out; kRegistryNoMoreItems past the last one,
+// kRegistryMoreData when the name does not fit.
+RegistryStatus EnumerateRegistrySubkey(RegistryKeyHandle key, std::uint32_t index, char* name,
+                                       std::uint32_t* nameSize);
 
 }  // namespace platform

@@ -33,6 +33,11 @@ platform::RegistryStatus OpenBookKeyToSetValues(RegKey& key, const RegKey& refer
     return key.Open(referrals.Handle(), bookId, platform::kKeySetValue);
 }
 
+platform::RegistryStatus OpenBookKeyToChange(RegKey& key, const RegKey& referrals,
+                                             const char* bookId) {
+    return key.Open(referrals.Handle(), bookId, platform::kKeyRead | platform::kKeySetValue);
+}
+
 platform::RegistryStatus CreateBookKey(RegKey& key, const RegKey& referrals, const char* bookId) {
     return key.Create(referrals.Handle(), bookId);
 }
@@ -47,6 +52,11 @@ platform::RegistryStatus CreateBookFileExtensionKey(RegKey& key) {
 
 platform::RegistryStatus CreateBookFileTypeKey(RegKey& key) {
     return key.Create(platform::CurrentUserRoot(), kUserBookFileTypeKeyPath);
+}
+
+platform::RegistryStatus OpenBookFileExtensionKeyToChange(RegKey& key) {
+    return key.Open(platform::CurrentUserRoot(), kUserBookFileExtensionKeyPath,
+                    platform::kKeyRead | platform::kKeySetValue);
 }
 
 platform::RegistryStatus OpenInProcessServerKeyToRead(RegKey& key, const platform::Guid& classId) {

@@ -4,8 +4,6 @@
 
 std::string CurrentUserKeyName(const std::string& path) { return "HKEY_CURRENT_USER\\" + path; }
 
-std::string ClassesRootKeyName(const std::string& path) { return "HKEY_CLASSES_ROOT\\" + path; }
-
 platform::RegistryStatus AccountForKey(platform::RegistryStatus status, const std::string& key) {
     if (status != platform::kRegistrySuccess) {
         platform::ReportRefusal("registry key " + key +

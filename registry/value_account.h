@@ -9,7 +9,6 @@
 
 // "HKEY_CURRENT_USER\Software\...": a key below a root, as the account names it.
 std::string CurrentUserKeyName(const std::string& path);
-std::string ClassesRootKeyName(const std::string& path);
 
 // Says only a failure: a key is no step of its own.
 platform::RegistryStatus AccountForKey(platform::RegistryStatus status, const std::string& key);

@@ -11,10 +11,6 @@
 
 namespace {
 
-// The same type as the desktop shows it, where the desktop does not read the classes root.
-constexpr platform::DesktopFileType kBookFileDesktopType{registry_layout::kBookFileExtensionKeyPath,
-                                                         "application/x-7xefile", "Livre Web"};
-
 bool IsRegistered(const RegKey& extension) {
     char type[registry_layout::kStringValueSize] = "";
     std::uint32_t byteCount = sizeof type;
@@ -36,16 +32,17 @@ bool IsRegistered(const RegKey& extension) {
 
 }  // namespace
 
-int RegisterBookFileType() {
+int RegisterBookFileType(bool* registeredNow) {
     // Whatever the classes root holds: the desktop keeps its own record.
-    platform::AnnounceFileType(kBookFileDesktopType);
+    platform::AnnounceFileType(registry_layout::kBookFileDesktopType);
     RegKey key;
     if (registry_layout::OpenBookFileExtensionKeyToRead(key) == platform::kRegistrySuccess &&
         IsRegistered(key)) {
         return 1;
     }
     key.Close();
-    const std::string extensionKey = ClassesRootKeyName(registry_layout::kBookFileExtensionKeyPath);
+    const std::string extensionKey =
+        CurrentUserKeyName(registry_layout::kUserBookFileExtensionKeyPath);
     if (AccountForKey(registry_layout::CreateBookFileExtensionKey(key), extensionKey) !=
             platform::kRegistrySuccess ||
         AccountForValue(key.SetString(nullptr, registry_layout::kBookFileTypeKeyPath), extensionKey,
@@ -54,12 +51,15 @@ int RegisterBookFileType() {
         return 0;
     }
     // Taking the class key closes the extension key. An existing class key keeps its values.
+    // The extension names the class from here on: the type is this program's to take back.
+    if (registeredNow != nullptr) *registeredNow = true;
     if (AccountForKey(registry_layout::CreateBookFileTypeKey(key),
-                      ClassesRootKeyName(registry_layout::kBookFileTypeKeyPath)) !=
+                      CurrentUserKeyName(registry_layout::kUserBookFileTypeKeyPath)) !=
         platform::kRegistrySuccess) {
         return 0;
     }
     platform::ReportDone(std::string("file type ") + registry_layout::kBookFileExtensionKeyPath +
-                         " registered as " + registry_layout::kBookFileTypeKeyPath);
+                         " registered as " + registry_layout::kBookFileTypeKeyPath +
+                         " in the reader's own classes");
     return 1;
 }

@@ -5,4 +5,5 @@
 // HKEY_CLASSES_ROOT, the user's or the machine's, which is then left as it is. Returns 1 when the
 // extension is registered, 0 when a step of the registration failed. The type is also made
 // known to a desktop that keeps its own record of types, whatever the classes root holds.
-int RegisterBookFileType();
+// registeredNow, when given, becomes true when this call wrote the registration itself.
+int RegisterBookFileType(bool* registeredNow = nullptr);

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/diagnostics.h"
+#include "registry/registry_layout.h"
 #include "settings/silent_option.h"
+#include "setup/installation_record.h"
 #include "setup/open_book.h"
 #include "setup/setup_settings.h"
 #include "setup/shortcut_maker.h"
@@ -34,6 +36,15 @@ void RefuseForbiddenCharacters(platform::WindowHandle dialog) {
     }
 }
 
+// The book's uninstaller cannot know the name the shortcut got: the book's entry keeps it.
+void MakeAndRecordDesktopShortcut() {
+    std::string madePath;
+    CreateDesktopShortcut(SetupSettings.TargetFilePath.c_str(),
+                          SetupSettings.DesktopShortcutName.c_str(),
+                          SetupSettings.IconFilePath.c_str(), &madePath);
+    if (!madePath.empty()) RecordMadeShortcut(registry_layout::kDesktopShortcutValue, madePath);
+}
+
 // Finish: the desktop shortcut first, then the book, each as its option says.
 void Finish(platform::WindowHandle dialog) {
     if (IsChecked(dialog, DESKTOP_SHORTCUT_CHECK)) {
@@ -51,9 +62,7 @@ void Finish(platform::WindowHandle dialog) {
                 ? std::string("end-of-extraction dialog: a desktop shortcut asked for, unnamed")
                 : "end-of-extraction dialog: a desktop shortcut named \"" +
                       std::string(SetupSettings.DesktopShortcutName.c_str()) + "\" asked for");
-        CreateDesktopShortcut(SetupSettings.TargetFilePath.c_str(),
-                              SetupSettings.DesktopShortcutName.c_str(),
-                              SetupSettings.IconFilePath.c_str());
+        MakeAndRecordDesktopShortcut();
     } else {
         platform::ReportSkipped("desktop shortcut: the reader unchecked it");
     }
@@ -78,9 +87,7 @@ int ShowEndOfExtractionDialog() {
 
 int FinishWithoutDialog() {
     ReportSilentRun("the desktop shortcut is made, the book is not opened");
-    CreateDesktopShortcut(SetupSettings.TargetFilePath.c_str(),
-                          SetupSettings.DesktopShortcutName.c_str(),
-                          SetupSettings.IconFilePath.c_str());
+    MakeAndRecordDesktopShortcut();
     return 1;
 }
 

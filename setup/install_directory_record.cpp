@@ -32,6 +32,9 @@ int RecordInstallDirectory() {
                                        SetupSettings.InstallDirectory.c_str()),
                         bookKey, registry_layout::kInstallDirectoryValue,
                         SetupSettings.InstallDirectory.c_str());
+        // Installed again, whatever a removal run took back before.
+        AccountForValue(book.SetDword(registry_layout::kRemovedValue, 0), bookKey,
+                        registry_layout::kRemovedValue, "0");
     }
     book.Close();
     referrals.Close();

@@ -22,8 +22,9 @@ int OpenBookWith(const char* path, const BookOpeningCalls& calls) {
                                  " opened through the reader's desktop shell");
             return 1;
         }
-        platform::ReportSkipped("opening the book through the reader's desktop shell: none "
-                                "answered, so this elevated program opens it itself");
+        platform::ReportSkipped(
+            "opening the book through the reader's desktop shell: none "
+            "answered, so this elevated program opens it itself");
     }
     // Shown, not hidden: the reader asked to see the book.
     const std::intptr_t answer =

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/text_digest.h"
 #include "platform/registry.h"
 #include "platform/diagnostics.h"
 #include "platform/file_name_rules.h"
@@ -10,6 +11,7 @@
 #include "registry/reg_key.h"
 #include "registry/registry_layout.h"
 #include "registry/string_value.h"
+#include "setup/installation_record.h"
 #include "setup/javascript_string.h"
 #include "setup/reader_component.h"
 #include "setup/setup_settings.h"
@@ -91,6 +93,7 @@ void WriteScriptFile(const ReaderScriptValues& values) {
     std::int32_t error = 0;
     if (platform::WriteTextModeFile(path, script.data(), script.size(), &error)) {
         platform::ReportDone("reader script " + std::string(path) + " written");
+        RecordReaderScript(TextModeBytes(script));
     } else {
         platform::ReportRefusal("reader script " + std::string(path) +
                                 " not written: " + platform::SystemErrorText(error));

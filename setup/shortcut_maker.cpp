@@ -119,7 +119,7 @@ HResult Refused(HResult status, const std::string& shortcut, const char* what) {
 }
 
 HResult MakeShortcut(const char* folder, const char* targetPath, const char* name,
-                     const char* iconPath, const ShortcutKind& kind) {
+                     const char* iconPath, const ShortcutKind& kind, std::string* madePath) {
     platform::ComPointer<platform::ShellLink> link;
     HResult status =
         platform::CreateComObject(platform::kShellLinkClassId, platform::kInProcessServer,
@@ -154,6 +154,7 @@ HResult MakeShortcut(const char* folder, const char* targetPath, const char* nam
     status = SaveUnderFreeName(*file.get(), folder, shortcutName.c_str(), &savedPath);
     if (!platform::Failed(status)) {
         platform::ReportDone("shortcut " + savedPath + " made, to " + targetPath);
+        if (madePath != nullptr) *madePath = savedPath;
     } else if (!savedPath.empty() && status != kNoFreeShortcutName) {
         platform::ReportRefusal("shortcut " + savedPath +
                                 " not made: " + platform::SystemErrorText(status));
@@ -174,7 +175,8 @@ bool FindDesktopFolder(ShortcutText* folder, HResult* status) {
 
 }  // namespace
 
-HResult CreateOpenShortcut(const char* targetPath, const char* name, const char* iconPath) {
+HResult CreateOpenShortcut(const char* targetPath, const char* name, const char* iconPath,
+                           std::string* madePath) {
     if (*targetPath == '\0' || SetupSettings.InstallDirectory.empty()) {
         platform::ReportSkipped(*targetPath == '\0'
                                     ? "open shortcut: no targetfilepath in the install folder"
@@ -182,10 +184,11 @@ HResult CreateOpenShortcut(const char* targetPath, const char* name, const char*
         return kNothingToDo;
     }
     return MakeShortcut(SetupSettings.InstallDirectory.c_str(), targetPath, name, iconPath,
-                        kOpenShortcut);
+                        kOpenShortcut, madePath);
 }
 
-HResult CreateDesktopShortcut(const char* targetPath, const char* name, const char* iconPath) {
+HResult CreateDesktopShortcut(const char* targetPath, const char* name, const char* iconPath,
+                              std::string* madePath) {
     if (*targetPath == '\0') {
         platform::ReportSkipped("desktop shortcut: no targetfilepath in the install folder");
         return kNothingToDo;
@@ -198,5 +201,5 @@ HResult CreateDesktopShortcut(const char* targetPath, const char* name, const ch
             "program can use");
         return status;
     }
-    return MakeShortcut(folder.c_str(), targetPath, name, iconPath, kDesktopShortcut);
+    return MakeShortcut(folder.c_str(), targetPath, name, iconPath, kDesktopShortcut, madePath);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/com.h"
 
 // Far more shortcuts of one name than a folder ever holds, and still a search of moments.
@@ -19,9 +21,11 @@ inline constexpr platform::HResult kDeviceShortcutName = static_cast<platform::H
 // input is empty and nothing was done; otherwise the status of the step that ended the operation.
 
 // In the install directory, during every setup run.
-platform::HResult CreateOpenShortcut(const char* targetPath, const char* name,
-                                     const char* iconPath);
+// madePath, when given, receives the full path of the shortcut made, and stays as it was
+// when none was made.
+platform::HResult CreateOpenShortcut(const char* targetPath, const char* name, const char* iconPath,
+                                     std::string* madePath = nullptr);
 
 // In the current user's desktop folder, when the reader asks for it at the end of setup.
 platform::HResult CreateDesktopShortcut(const char* targetPath, const char* name,
-                                        const char* iconPath);
+                                        const char* iconPath, std::string* madePath = nullptr);

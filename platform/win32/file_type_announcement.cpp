@@ -4,4 +4,9 @@ namespace platform {
 
 void AnnounceFileType(const DesktopFileType&) {}
 
+bool WithdrawFileType(const DesktopFileType&, std::string* account) {
+    account->clear();
+    return true;
+}
+
 }  // namespace platform

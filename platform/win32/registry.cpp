@@ -63,4 +63,13 @@ RegistryStatus CountRegistrySubkeys(RegistryKeyHandle key, std::uint32_t* count)
     return status;
 }
 
+RegistryStatus EnumerateRegistrySubkey(RegistryKeyHandle key, std::uint32_t index, char* name,
+                                       std::uint32_t* nameSize) {
+    DWORD size = *nameSize;
+    const LONG status =
+        RegEnumKeyExA(ToHkey(key), index, name, &size, nullptr, nullptr, nullptr, nullptr);
+    if (status == ERROR_SUCCESS) *nameSize = size;
+    return status;
+}
+
 }  // namespace platform

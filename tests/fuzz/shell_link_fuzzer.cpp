@@ -2,7 +2,7 @@
 // NUL, and the icon index from the rest. The bytes always lay out as the format says: the
 // header, link information whose sizes and offsets stay inside it and name the target (in
 // UTF-16 too when it is not ASCII), the icon location, and the terminal block ending the
-// file.
+// file. The reader gives the target back, and reads any bytes within themselves.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -103,5 +103,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(position + 4 == bytes.size());
     FUZZ_CHECK(DoubleWordAt(bytes, position) == 0);
+
+    // The reader gives back the target written, whenever it is text; and any bytes at all,
+    // the input's own, read within themselves.
+    std::u16string wideTarget;
+    if (!contents.targetPath.empty() &&
+        platform::AnsiToWide(contents.targetPath.c_str(), &wideTarget)) {
+        std::string read;
+        FUZZ_CHECK(format::ShellLinkTarget(bytes, &read) && read == contents.targetPath);
+    }
+    std::string ignored;
+    format::ShellLinkTarget(std::string(reinterpret_cast<const char*>(data), size), &ignored);
     return 0;
 }

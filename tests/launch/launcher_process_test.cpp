@@ -86,6 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchCase{"SetupWithATrailingLetter", {"-mode", "2x"}, nullptr, 1, kNoReport, false, true},
         LaunchCase{"SetupWithALeadingZero", {"-mode", "02"}, nullptr, 1, kNoReport, false, true},
         LaunchCase{"SetupWithAPlusSign", {"-mode", "+2"}, nullptr, 1, kNoReport, false, true},
+        // Removal runs and, told of no book, does nothing; the modes beyond it stay unknown.
+        LaunchCase{"Removal", {"-mode", "4", "-rtpfilename", "{report}"}, nullptr, 1, "0"},
+        LaunchCase{"ModeAfterRemoval", {"-mode", "5"}, nullptr, 0, kNoReport},
         LaunchCase{"UnknownMode", {"-mode", "7"}, nullptr, 0, kNoReport},
         LaunchCase{"NotANumber", {"-mode", "abc"}, nullptr, 0, kNoReport},
         LaunchCase{"UpperCaseOption", {"-MODE", "7"}, nullptr, 0, kNoReport},

@@ -53,6 +53,8 @@ constexpr char kBookTitle[] =
     "die du jardin Setup: Installation Folder";
 constexpr int kAccept = 1001;
 constexpr int kContinueOrFinish = 1;
+constexpr int kShortcutNameField = 1005;
+constexpr int kOpenNowOption = 1007;
 constexpr std::chrono::seconds kDialogWait{60};
 constexpr DWORD kBookEndMilliseconds = 60000;
 
@@ -221,6 +223,111 @@ TEST(NsisBookWithItsPages, AReaderAnswersBothDialogsAndTheBookOpens) {
     EXPECT_TRUE(NamesSameFile(AnsiToUtf8(opened->argument), install / kTargetName))
         << opened->argument;
     EXPECT_EQ(opened->shortcut, "present");
+}
+
+// Installs a book through its pages into the folder, the reader accepting, naming the
+// desktop shortcut and opening nothing.
+std::string InstallBook(const char* bookFile, const std::filesystem::path& folder,
+                        const std::string& shortcutName) {
+    dialog_driver::StartedProgram book = dialog_driver::StartProgram(
+        dialog_driver::WideFromAnsi(TestProgramFolder() + bookFile), L"/D=" + folder.wstring());
+    if (!book.problem.empty()) return book.problem;
+    const dialog_driver::EndedAtExit endedAtExit(book.process.get());
+    HWND bookWindow =
+        dialog_driver::WaitForDialog({kBookTitle, 0}, kDialogWait, book.process.get());
+    if (bookWindow == nullptr) return "the book's pages did not show";
+    std::string problem = PressBookButton(bookWindow, L"Install", book.process.get());
+    if (problem.empty()) {
+        problem = Answer(kConsentTitle, {kAccept, kContinueOrFinish}, book.process.get());
+    }
+    if (!problem.empty()) return problem;
+    HWND dialog = dialog_driver::WaitForDialog({kEndTitle, 0}, kDialogWait, book.process.get());
+    if (dialog == nullptr) return "the end-of-extraction dialog did not show";
+    problem = dialog_driver::TypeText(dialog, kShortcutNameField, shortcutName);
+    if (problem.empty()) problem = dialog_driver::Click(dialog, kOpenNowOption);
+    if (problem.empty()) problem = dialog_driver::Click(dialog, kContinueOrFinish);
+    if (problem.empty()) problem = PressBookButton(bookWindow, L"Close", book.process.get());
+    if (!problem.empty()) return problem;
+    if (WaitForSingleObject(book.process.get(), kBookEndMilliseconds) != WAIT_OBJECT_0) {
+        return "the book did not end";
+    }
+    return {};
+}
+
+// Runs the book's uninstaller in its folder, silently, and waits for it: "_?=" keeps it from
+// copying itself elsewhere first, so it cannot delete itself.
+std::string Uninstall(const std::filesystem::path& folder) {
+    dialog_driver::StartedProgram uninstaller = dialog_driver::StartProgram(
+        (folder / "desinstaller.exe").wstring(), L"/S _?=" + folder.wstring());
+    if (!uninstaller.problem.empty()) return uninstaller.problem;
+    const dialog_driver::EndedAtExit endedAtExit(uninstaller.process.get());
+    if (WaitForSingleObject(uninstaller.process.get(), kBookEndMilliseconds) != WAIT_OBJECT_0) {
+        return "the uninstaller did not end";
+    }
+    return {};
+}
+
+std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+    return FileNames(folder);
+}
+
+// Two books and a second copy of the first, the reader naming every desktop shortcut alike,
+// then their uninstallers one after the other: each takes exactly its copy's shortcuts and
+// files, a shortcut the reader put under a recorded name stays, and the book file type
+// stays until the last book goes.
+TEST(NsisBookUninstaller, TakesBackExactlyItsCopysFilesAndTheLastTheFileType) {
+    ProgramRegistry registry;
+    constexpr char kReaderName[] = "Mon jardin";
+    TestDesktop desktop({kReaderName});
+    TemporaryFolder books;
+    const std::filesystem::path firstCopy = books.path() / "premier";
+    const std::filesystem::path secondBook = books.path() / "second";
+    const std::filesystem::path secondCopy = books.path() / "copie";
+    ASSERT_EQ(InstallBook("nsis-book.exe", firstCopy, kReaderName), "");
+    ASSERT_EQ(InstallBook("nsis-book-2.exe", secondBook, kReaderName), "");
+    ASSERT_EQ(InstallBook("nsis-book.exe", secondCopy, kReaderName), "");
+    ASSERT_EQ(
+        desktop.Shortcuts(),
+        (std::vector<std::string>{"Mon jardin (0).lnk", "Mon jardin (1).lnk", "Mon jardin.lnk"}));
+    const std::vector<std::string> installed = {"Ouvrir le livre.lnk", "desinstaller.exe",
+                                                "import.7xe",          kTargetName,
+                                                "lecteur.js",          "livre.ico"};
+    for (const auto& folder : {firstCopy, secondBook, secondCopy}) {
+        ASSERT_EQ(FolderNames(folder), installed) << folder;
+    }
+    const std::string uninstallKey =
+        std::string("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + kBookId;
+    EXPECT_EQ(TextOf(ReadValue(uninstallKey, "UninstallString")),
+              "\"" + (secondCopy / "desinstaller.exe").string() + "\"");
+    // The reader puts the second book's shortcut in the place of the first copy's.
+    std::filesystem::remove(desktop.Shortcut(kReaderName));
+    std::filesystem::copy_file(desktop.Shortcut("Mon jardin (0)"), desktop.Shortcut(kReaderName));
+
+    struct Step {
+        std::filesystem::path folder;
+        std::vector<std::string> desktopAfter;
+        bool fileTypeStays;
+    };
+    const std::vector<Step> steps = {
+        {secondCopy, {"Mon jardin (0).lnk", "Mon jardin.lnk"}, true},
+        {secondBook, {"Mon jardin.lnk"}, true},
+        {firstCopy, {"Mon jardin.lnk"}, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.folder.string());
+        ASSERT_EQ(Uninstall(step.folder), "");
+        // All but the uninstaller itself, which cannot delete itself in place.
+        EXPECT_EQ(FolderNames(step.folder), std::vector<std::string>{"desinstaller.exe"});
+        EXPECT_EQ(desktop.Shortcuts(), step.desktopAfter);
+        const std::optional<StoredValue> type =
+            ReadValue(layout::kBookFileExtensionKeyPath, "", platform::ClassesRoot());
+        if (step.fileTypeStays) {
+            EXPECT_EQ(type, TextValue(layout::kBookFileTypeKeyPath));
+        } else {
+            EXPECT_EQ(type, std::nullopt);
+        }
+    }
+    EXPECT_EQ(ReadValue(uninstallKey, "UninstallString"), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, NsisBook, testing::ValuesIn(BookFolderNames()),

@@ -172,4 +172,38 @@ TEST_F(ShellLinkObjectTest, ALauncherThatCannotBeMadeIsSaidAndTheShortcutStays) 
     EXPECT_NE(said.find("livre Web.desktop"), std::string::npos) << said;
 }
 
+// What removal reads back through a second object: the target the first one saved, the
+// one lnkinfo reads too; a file that is no shell link fails to load, as the shell's does.
+TEST_F(ShellLinkObjectTest, ASavedLinkLoadsWithItsTargetAndAnyOtherFileFails) {
+    const std::vector<std::string> targets = {folder_.File("index.html"),
+                                              folder_.File("Livres d'été/l'index 100%.html")};
+    int made = 0;
+    for (const std::string& target : targets) {
+        const std::string path = folder_.File("livre " + std::to_string(made++) + ".lnk");
+        ASSERT_EQ(link_->SetPath(target.c_str()), platform::kOk);
+        ASSERT_EQ(Save(path), platform::kOk);
+
+        ComPointer<ShellLink> reader;
+        ComPointer<PersistFile> readerFile;
+        ASSERT_EQ(platform::CreateComObject(platform::kShellLinkClassId, platform::kInProcessServer,
+                                            platform::kShellLinkInterfaceId, reader.Receive()),
+                  platform::kOk);
+        ASSERT_EQ(reader->QueryInterface(platform::kPersistFileInterfaceId, readerFile.Receive()),
+                  platform::kOk);
+        std::u16string wide;
+        ASSERT_TRUE(platform::AnsiToWide(path.c_str(), &wide));
+        ASSERT_EQ(readerFile->Load(wide.c_str(), 0), platform::kOk);
+        char read[260] = "";
+        EXPECT_EQ(reader->GetPath(read, sizeof read, nullptr, 0), platform::kOk);
+        EXPECT_EQ(std::string(read), target);
+        EXPECT_EQ(ReadLinkWithLnkinfo(path).localPath, target);
+    }
+
+    const std::string notALink = folder_.File("notes.lnk");
+    WriteTextFile(notALink, std::string(200, 'x'));
+    std::u16string wide;
+    ASSERT_TRUE(platform::AnsiToWide(notALink.c_str(), &wide));
+    EXPECT_TRUE(platform::Failed(file_->Load(wide.c_str(), 0)));
+}
+
 }  // namespace

@@ -230,8 +230,8 @@ bool HiveText::ScanKeyLines(std::size_t at, Visit visit) {
                 }
                 break;
             }
-            const auto end = static_cast<std::size_t>(static_cast<const char*>(lineFeed) -
-                                                      bytes.data()) + 1;
+            const auto end =
+                static_cast<std::size_t>(static_cast<const char*>(lineFeed) - bytes.data()) + 1;
             if (!visit(bytes.substr(line, end - line))) return !Faulted();
             const std::size_t next = NextKeyLine(bytes, end);
             if (next != kNone) {
@@ -325,6 +325,40 @@ HiveText::Answer HiveText::CountSubkeys(const std::vector<std::string>& levels,
         return CountSubkeys(levels, count, error);
     }
     if (!allRead_) answeredOnLayout_ = true;
+    return Answer::kFound;
+}
+
+HiveText::Answer HiveText::ListSubkeys(const std::vector<std::string>& levels,
+                                       std::vector<std::string>* names, std::string* error) {
+    Key* key = nullptr;
+    const Answer answer = LoadKey(levels, &key, error);
+    if (answer != Answer::kFound) return answer;
+    // As CountSubkeys reads them: the lines right after the key's own open with its path.
+    std::string opening = '[' + rootName_ + '\\';
+    if (!key->path.empty()) opening += key->path + '\\';
+    const Place place = Locate(levels);
+    std::size_t at = place.at;
+    if (place.found) {
+        std::size_t lineEnd = 0;
+        KeyPathAt(place.at, &lineEnd);
+        at = KeyLineFrom(lineEnd);
+    }
+    constexpr std::size_t kClosing = 3;  // "]\r\n"
+    names->clear();
+    const bool scanned = ScanKeyLines(at, [&opening, names](std::string_view line) {
+        if (line.size() <= opening.size() + kClosing ||
+            line.compare(0, opening.size(), opening) != 0) {
+            return false;
+        }
+        const std::string_view below =
+            line.substr(opening.size(), line.size() - opening.size() - kClosing);
+        if (std::memchr(below.data(), '\\', below.size()) == nullptr) names->emplace_back(below);
+        return true;
+    });
+    if (!scanned) {
+        if (!ReadWhole(error)) return Failed();
+        return ListSubkeys(levels, names, error);
+    }
     return Answer::kFound;
 }
 

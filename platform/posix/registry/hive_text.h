@@ -81,6 +81,9 @@ public:
     Answer FindKey(const std::vector<std::string>& levels, const Key** key, std::string* error);
     Answer CountSubkeys(const std::vector<std::string>& levels, std::uint32_t* count,
                         std::string* error);
+    // The direct subkeys' names as created, in the text's order.
+    Answer ListSubkeys(const std::vector<std::string>& levels, std::vector<std::string>* names,
+                       std::string* error);
 
     // Makes every missing level, named as given; *created tells whether one was missing.
     // *path: the key's path as created.

@@ -241,4 +241,28 @@ RegistryStatus CountRegistrySubkeys(RegistryKeyHandle key, std::uint32_t* count)
     return Answered(*entry, answer, error, kKeyDeleted);
 }
 
+RegistryStatus EnumerateRegistrySubkey(RegistryKeyHandle key, std::uint32_t index, char* name,
+                                       std::uint32_t* nameSize) {
+    const std::lock_guard<std::mutex> guard(registryMutex);
+    if (!posix_registry::IsHandle(key)) return kInvalidHandle;
+    // Windows asks for KEY_ENUMERATE_SUB_KEYS, which KEY_READ holds.
+    if (!posix_registry::MayQueryValues(key)) return kRegistryAccessDenied;
+    if (name == nullptr || nameSize == nullptr) return kInvalidParameter;
+    CachedHive* entry = nullptr;
+    RegistryStatus status = LoadEntry(key, &entry);
+    if (status != kRegistrySuccess) return status;
+    std::string error;
+    std::vector<std::string> names;
+    const HiveText::Answer answer =
+        entry->text->ListSubkeys(hive::SplitKeyPath(key->path), &names, &error);
+    status = Answered(*entry, answer, error, kKeyDeleted);
+    if (status != kRegistrySuccess) return status;
+    if (index >= names.size()) return kRegistryNoMoreItems;
+    const std::string& found = names[index];
+    if (found.size() + 1 > *nameSize) return kRegistryMoreData;
+    std::memcpy(name, found.c_str(), found.size() + 1);
+    *nameSize = static_cast<std::uint32_t>(found.size());
+    return kRegistrySuccess;
+}
+
 }  // namespace platform

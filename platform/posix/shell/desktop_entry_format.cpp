@@ -72,9 +72,31 @@ bool DesktopEntryText(const LauncherContents& contents, std::string* text) {
     }
     *text = "[Desktop Entry]\nVersion=1.0\nType=Application\n";
     *text += "Name=" + EscapedValue(contents.name) + "\n";
-    *text += "Exec=xdg-open " + EscapedValue(ExecArgument(contents.targetPath)) + "\n";
+    *text += "Exec=" + ExecValueFor(contents.targetPath) + "\n";
     if (!contents.iconPath.empty()) *text += "Icon=" + EscapedValue(contents.iconPath) + "\n";
     return true;
+}
+
+std::string ExecValueFor(const std::string& targetPath) {
+    return "xdg-open " + EscapedValue(ExecArgument(targetPath));
+}
+
+bool DesktopEntryOpens(const std::string& text, const std::string& targetPath) {
+    if (!Writable(targetPath)) return false;
+    const std::string wanted = "Exec=" + ExecValueFor(targetPath);
+    int execLines = 0;
+    bool opens = false;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line(text.data() + start, end - start);
+        if (line.substr(0, 5) == "Exec=" || line.substr(0, 5) == "Exec ") {
+            ++execLines;
+            opens = line == wanted;
+        }
+        start = end + 1;
+    }
+    return execLines == 1 && opens;
 }
 
 }  // namespace platform::posix_shell_link

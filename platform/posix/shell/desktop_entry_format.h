@@ -16,4 +16,11 @@ struct LauncherContents {
 // False when a value holds a control character that no desktop entry can carry.
 bool DesktopEntryText(const LauncherContents& contents, std::string* text);
 
+// The Exec value of a launcher that opens targetPath, as DesktopEntryText writes it.
+std::string ExecValueFor(const std::string& targetPath);
+
+// Whether a desktop entry's text opens targetPath the way this program's launchers do: its
+// one Exec line is the one DesktopEntryText writes for that target.
+bool DesktopEntryOpens(const std::string& text, const std::string& targetPath);
+
 }  // namespace platform::posix_shell_link

@@ -79,6 +79,10 @@ void Refuse(const DesktopFileType& type, const std::string& why) {
     posix_status::Diagnose(std::string("file type ") + type.mediaType + ": " + why);
 }
 
+bool RefreshDatabase(const std::string& mimeFolder, std::string* failure) {
+    return posix_shell::RunHelperProgram({kRefreshProgram, mimeFolder}, kRefreshBound, failure);
+}
+
 }  // namespace
 
 void AnnounceFileType(const DesktopFileType& type) {
@@ -104,10 +108,46 @@ void AnnounceFileType(const DesktopFileType& type) {
     }
     if (error == EEXIST && !DatabaseOutOfDate(mimeFolder, packagePath)) return;
     std::string failure;
-    if (!posix_shell::RunHelperProgram({kRefreshProgram, mimeFolder}, kRefreshBound, &failure)) {
+    if (!RefreshDatabase(mimeFolder, &failure)) {
         Refuse(type, std::string("the MIME database in ") + mimeFolder +
                          " is not brought up to date: " + kRefreshProgram + " " + failure);
     }
+}
+
+bool WithdrawFileType(const DesktopFileType& type, std::string* account) {
+    account->clear();
+    std::string dataFolder;
+    if (!posix_folders::DataHomeFolder(&dataFolder)) {
+        *account = std::string("file type ") + type.mediaType +
+                   " left: neither XDG_DATA_HOME nor a home folder is known";
+        return false;
+    }
+    const std::string mimeFolder = dataFolder + "/mime";
+    const std::string packagePath = mimeFolder + "/packages/" + PackageFileName(type);
+    posix_files::WholeFile read;
+    int error = posix_files::ReadWholeFile(packagePath, &read);
+    if (error == ENOENT || error == ENOTDIR) return true;
+    if (error != 0) {
+        *account = "MIME package " + packagePath + " left: " + posix_files::FileErrorText(error);
+        return false;
+    }
+    // Someone's own package of that name, or ours edited since: theirs now.
+    if (read.bytes != MimePackageText(type)) {
+        *account = "MIME package " + packagePath + " left: it is not the one this program writes";
+        return false;
+    }
+    error = posix_files::RemoveFile(packagePath);
+    if (error != 0) {
+        *account = "MIME package " + packagePath + " left: " + posix_files::FileErrorText(error);
+        return false;
+    }
+    *account = "MIME package " + packagePath + " removed";
+    std::string failure;
+    if (!RefreshDatabase(mimeFolder, &failure)) {
+        *account += "; the MIME database in " + mimeFolder +
+                    " is not brought up to date: " + kRefreshProgram + " " + failure;
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@ namespace {
 constexpr std::uint32_t kHeaderSize = 0x4C;
 constexpr unsigned char kShellLinkClassId[16] = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
                                                  0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+constexpr std::uint32_t kHasTargetIdList = 0x01;
 constexpr std::uint32_t kHasLinkInfo = 0x02;
 constexpr std::uint32_t kHasIconLocation = 0x40;
 constexpr std::uint32_t kIsUnicode = 0x80;
@@ -114,7 +115,95 @@ void WriteLinkInfo(LittleEndianWriter& out, const std::string& targetPath) {
     }
 }
 
+// Reads little-endian fields of bytes; every read past the end fails, and so do all after.
+class LittleEndianReader {
+public:
+    explicit LittleEndianReader(const std::string& bytes) : bytes_(bytes) {}
+    std::uint32_t DoubleWordAt(std::size_t at) {
+        std::uint32_t value = 0;
+        for (int index = 3; index >= 0; --index) value = (value << 8) | ByteAt(at + index);
+        return value;
+    }
+    std::uint16_t WordAt(std::size_t at) {
+        return static_cast<std::uint16_t>(ByteAt(at) | ByteAt(at + 1) << 8);
+    }
+    // The NUL-ended text at `at`, inside [at, end).
+    bool AnsiAt(std::size_t at, std::size_t end, std::string* text) {
+        text->clear();
+        for (; at < end && at < bytes_.size(); ++at) {
+            if (bytes_[at] == '\0') return true;
+            *text += bytes_[at];
+        }
+        return false;
+    }
+    bool WideAt(std::size_t at, std::size_t end, std::u16string* text) {
+        text->clear();
+        for (; at + 1 < end && at + 1 < bytes_.size(); at += 2) {
+            const std::uint16_t unit = WordAt(at);
+            if (unit == 0) return true;
+            *text += static_cast<char16_t>(unit);
+        }
+        return false;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    std::uint32_t ByteAt(std::size_t at) {
+        if (at >= bytes_.size()) {
+            ok_ = false;
+            return 0;
+        }
+        return static_cast<unsigned char>(bytes_[at]);
+    }
+
+    const std::string& bytes_;
+    bool ok_ = true;
+};
+
+bool LocalPathOfLinkInfo(LittleEndianReader& in, std::size_t start, std::string* targetPath) {
+    const std::size_t size = in.DoubleWordAt(start);
+    const std::uint32_t headerSize = in.DoubleWordAt(start + 4);
+    const std::uint32_t flags = in.DoubleWordAt(start + 8);
+    if (!in.ok() || (flags & kVolumeIdAndLocalBasePath) == 0) return false;
+    const std::size_t end = start + size;
+    if (headerSize >= kLinkInfoHeaderSizeWithUnicode) {
+        std::u16string base;
+        std::u16string suffix;
+        if (in.WideAt(start + in.DoubleWordAt(start + 0x1C), end, &base) &&
+            in.WideAt(start + in.DoubleWordAt(start + 0x20), end, &suffix) && in.ok()) {
+            return platform::WideToAnsi((base + suffix).c_str(), targetPath);
+        }
+        return false;
+    }
+    std::string base;
+    std::string suffix;
+    if (!in.AnsiAt(start + in.DoubleWordAt(start + 0x10), end, &base) ||
+        !in.AnsiAt(start + in.DoubleWordAt(start + 0x18), end, &suffix) || !in.ok()) {
+        return false;
+    }
+    *targetPath = base + suffix;
+    return true;
+}
+
 }  // namespace
+
+bool IsShellLinkFile(const std::string& bytes) {
+    LittleEndianReader in(bytes);
+    return bytes.size() >= kHeaderSize && in.DoubleWordAt(0) == kHeaderSize &&
+           bytes.compare(4, sizeof kShellLinkClassId,
+                         reinterpret_cast<const char*>(kShellLinkClassId),
+                         sizeof kShellLinkClassId) == 0;
+}
+
+bool ShellLinkTarget(const std::string& bytes, std::string* targetPath) {
+    if (!IsShellLinkFile(bytes)) return false;
+    LittleEndianReader in(bytes);
+    const std::uint32_t flags = in.DoubleWordAt(0x14);
+    std::size_t at = kHeaderSize;
+    if ((flags & kHasTargetIdList) != 0) at += 2 + in.WordAt(at);
+    if ((flags & kHasLinkInfo) == 0 || !in.ok()) return false;
+    return LocalPathOfLinkInfo(in, at, targetPath) && !targetPath->empty();
+}
 
 std::string ShellLinkFileBytes(const ShellLinkContents& contents) {
     std::uint32_t flags = kIsUnicode;

@@ -17,4 +17,12 @@ struct ShellLinkContents {
 // not assume a code page get them right.
 std::string ShellLinkFileBytes(const ShellLinkContents& contents);
 
+// Whether the bytes begin as a shell link file does: its header's size and class.
+bool IsShellLinkFile(const std::string& bytes);
+
+// The target a shell link file records as its local path (the base path and the common
+// path suffix, from their UTF-16 form where the file has one), in UTF-8. False when the
+// bytes are no shell link or record no local path: such a file leads nowhere known.
+bool ShellLinkTarget(const std::string& bytes, std::string* targetPath);
+
 }  // namespace platform::posix_shell_link

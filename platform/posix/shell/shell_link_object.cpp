@@ -23,6 +23,7 @@ using platform::HResult;
 using posix_status::kInvalidArgument;
 
 constexpr std::size_t kPathLimit = 259;  // MAX_PATH less the NUL
+constexpr HResult kNoTarget = 1;         // S_FALSE
 
 // A Windows path as the program writes it, as a posix path.
 std::string PosixPath(std::string path) {
@@ -129,10 +130,37 @@ public:
         return status == platform::kOk ? SaveLauncher(linkPath, contents_) : status;
     }
 
-    // What the program never asks of a link.
-    HResult COM_CALLING_CONVENTION GetPath(char*, int, void*, std::uint32_t) override {
-        return platform::kNotImplemented;
+    // The target of the link loaded: S_FALSE and an empty text when it records none.
+    HResult COM_CALLING_CONVENTION GetPath(char* file, int fileSize, void*,
+                                           std::uint32_t) override {
+        if (file == nullptr || fileSize <= 0) return kInvalidArgument;
+        if (contents_.targetPath.size() >= static_cast<std::size_t>(fileSize)) {
+            *file = '\0';
+            return kInvalidArgument;
+        }
+        std::memcpy(file, contents_.targetPath.c_str(), contents_.targetPath.size() + 1);
+        return contents_.targetPath.empty() ? kNoTarget : platform::kOk;
     }
+
+    // Reads a shortcut file, as the file layer reads any file: what it leads to, when the
+    // link records a local path. A file that is no shell link fails, as the shell's does.
+    HResult COM_CALLING_CONVENTION Load(const char16_t* path, std::uint32_t) override {
+        std::string ansiPath;
+        if (path == nullptr || !platform::WideToAnsi(path, &ansiPath) || ansiPath.empty()) {
+            return kInvalidArgument;
+        }
+        posix_files::WholeFile read;
+        const int error = posix_files::ReadWholeFile(PosixPath(ansiPath), &read);
+        if (error != 0) {
+            return posix_status::StatusFromSystemError(posix_status::SystemErrorForErrno(error));
+        }
+        contents_ = ShellLinkContents();
+        if (!IsShellLinkFile(read.bytes)) return platform::kUnspecifiedFailure;
+        if (!ShellLinkTarget(read.bytes, &contents_.targetPath)) contents_.targetPath.clear();
+        return platform::kOk;
+    }
+
+    // What the program never asks of a link.
     HResult COM_CALLING_CONVENTION GetIDList(void**) override { return platform::kNotImplemented; }
     HResult COM_CALLING_CONVENTION SetIDList(const void*) override {
         return platform::kNotImplemented;
@@ -178,9 +206,6 @@ public:
         return platform::kOk;
     }
     HResult COM_CALLING_CONVENTION IsDirty() override { return platform::kOk; }
-    HResult COM_CALLING_CONVENTION Load(const char16_t*, std::uint32_t) override {
-        return platform::kNotImplemented;
-    }
     HResult COM_CALLING_CONVENTION SaveCompleted(const char16_t*) override { return platform::kOk; }
     HResult COM_CALLING_CONVENTION GetCurFile(char16_t**) override {
         return platform::kNotImplemented;

@@ -6,6 +6,10 @@
 // and then writes it is one step against other runs of the program. When the mutex cannot
 // be had within the wait, the step runs all the same, and says so: a run never hangs an
 // installation.
+// Held by setup while it registers the book file type and by removal while it decides to
+// take it back and does.
+inline constexpr char kBookRecordsLockName[] = "webbook-autorun-book-records";
+
 class SessionLock {
 public:
     explicit SessionLock(const char* name);

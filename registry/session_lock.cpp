@@ -1,4 +1,4 @@
-#include "consent/session_lock.h"
+#include "registry/session_lock.h"
 
 #include <string>
 

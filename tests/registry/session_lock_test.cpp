@@ -1,7 +1,7 @@
 // The session lock as two runs of the program meet it: while one holds it, another waits,
 // and gets it once the first lets go, or gives up after its wait. Threads stand in for the
 // runs: on both platforms the mutex excludes them as it excludes processes.
-#include "consent/session_lock.h"
+#include "registry/session_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,50 @@
+#include "platform/file_removal.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/posix/files/file_io.h"
+
+namespace platform {
+namespace {
+
+std::string PosixPath(const char* path) {
+    std::string posixPath(path);
+    std::replace(posixPath.begin(), posixPath.end(), '\\', '/');
+    return posixPath;
+}
+
+}  // namespace
+
+FileLook ReadFileToCheck(const char* path, std::size_t limit, std::string* bytes,
+                         std::string* why) {
+    posix_files::FileDescriptor file;
+    posix_files::FileIdentity identity;
+    int error = posix_files::OpenRegularFile(PosixPath(path), &file, &identity);
+    if (error == ENOENT || error == ENOTDIR) return FileLook::kMissing;
+    if (error == EISDIR) return FileLook::kNotAFile;
+    if (error == 0) {
+        struct stat status;
+        error = posix_files::StatusOf(file.get(), &status);
+        if (error == 0 && static_cast<std::uint64_t>(status.st_size) > limit) {
+            return FileLook::kNotAFile;
+        }
+        if (error == 0) error = posix_files::ReadFileAt(file.get(), 0, limit + 1, bytes);
+        if (error == 0) return bytes->size() > limit ? FileLook::kNotAFile : FileLook::kRead;
+    }
+    *why = posix_files::FileErrorText(error);
+    return FileLook::kUnreadable;
+}
+
+bool RemoveFileName(const char* path, std::string* why) {
+    const int error = posix_files::RemoveFile(PosixPath(path));
+    if (error == 0) return true;
+    *why = posix_files::FileErrorText(error);
+    return false;
+}
+
+bool SameFilePath(const char* first, const char* second) {
+    return PosixPath(first) == PosixPath(second);
+}
+
+}  // namespace platform
