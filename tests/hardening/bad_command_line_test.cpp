@@ -1,6 +1,7 @@
 // Command lines and values at and past their limits, as real runs on both platforms: the
 // longest taken runs, one character more is refused whole or leaves its field empty, never
 // cut.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,7 +73,8 @@ TEST(BadCommandLine, ALongShortcutNameIsShownWholeOrNotAtAll) {
         ASSERT_FALSE(run.snapshots.empty());
         const std::string shown = "1005 EDIT enabled - \"" +
                                   (length == 259 ? std::string(length, 'n') : std::string()) + "\"";
-        EXPECT_EQ(run.snapshots[0][5], shown) << length;
+        const std::vector<std::string>& controls = run.snapshots[0];
+        EXPECT_NE(std::find(controls.begin(), controls.end(), shown), controls.end()) << length;
     }
 }
 

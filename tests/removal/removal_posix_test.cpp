@@ -85,21 +85,18 @@ public:
     // Every file setup made for the book, in its folder and on the desktop.
     std::vector<fs::path> MadeFiles(const std::string& book) const {
         const fs::path folder = Folder(book);
-        return {folder / "Lancer le livre Web.lnk",
-                folder / "Lancer le livre Web.desktop",
-                folder / "lecteur.js",
-                folder / "import.7xe",
-                DesktopShortcut(book, ".lnk"),
-                DesktopShortcut(book, ".desktop")};
+        return {folder / "Lancer le livre Web.lnk", folder / "Lancer le livre Web.desktop",
+                folder / "lecteur.js", folder / "import.7xe", DesktopShortcut(book, ".desktop")};
     }
 
-    // Whether the classes root names the book file type, read from the hive file as it is.
+    // Whether the reader's own classes name the book file type, read from the hive file as
+    // it is.
     bool FileTypeRegistered() const {
-        hive::Hive parsed("HKEY_CLASSES_ROOT");
+        hive::Hive parsed("HKEY_CURRENT_USER");
         const hive::ParseResult result =
-            hive::ParseHive(ReadBytes(folders.registry / "HKEY_CLASSES_ROOT.reg"), &parsed);
+            hive::ParseHive(ReadBytes(folders.registry / "HKEY_CURRENT_USER.reg"), &parsed);
         EXPECT_TRUE(result.ok) << result.error;
-        const hive::Key* key = parsed.Find(".7xe");
+        const hive::Key* key = parsed.Find("Software\\Classes\\.7xe");
         const hive::Value* value = key == nullptr ? nullptr : key->FindValue("");
         return value != nullptr && value->data == std::string("7xefile", 8);
     }
@@ -136,19 +133,19 @@ const std::vector<TamperedCase> kTamperedCases = {
      "import.7xe left: it holds more than the blank setup wrote"},
     {"ShortcutReplacedByAFile",
      [](const Shelf& shelf) {
-         const fs::path link = shelf.DesktopShortcut("livre", ".lnk");
+         const fs::path link = shelf.Folder("livre") / "Lancer le livre Web.lnk";
          std::ofstream(link, std::ios::trunc) << "not a link";
          return link;
      },
-     "livre.lnk left: it is no shortcut"},
+     "Lancer le livre Web.lnk left: it is no shortcut"},
     {"ShortcutReplacedByAFolder",
      [](const Shelf& shelf) {
-         const fs::path link = shelf.DesktopShortcut("livre", ".lnk");
+         const fs::path link = shelf.Folder("livre") / "Lancer le livre Web.lnk";
          fs::remove(link);
          fs::create_directory(link);
          return link;
      },
-     "livre.lnk left: it is no shortcut"},
+     "Lancer le livre Web.lnk left: it is no shortcut"},
     {"LauncherRepointed",
      [](const Shelf& shelf) {
          const fs::path launcher = shelf.DesktopShortcut("livre", ".desktop");

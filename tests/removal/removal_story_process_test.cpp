@@ -45,7 +45,7 @@ std::vector<std::string> InstalledNames() {
     return names;
 }
 
-// The desktop's shortcuts of the test, with their launchers on Linux.
+// The desktop's shortcuts of the test: on Linux, their launchers alone.
 std::vector<std::string> DesktopNames(const TestDesktop& desktop) {
     std::vector<std::string> names;
     for (const std::string& name : FileNames(desktop.folder())) {
@@ -54,10 +54,18 @@ std::vector<std::string> DesktopNames(const TestDesktop& desktop) {
     return names;
 }
 
+// The desktop's files for these shortcut names, in order.
+std::vector<std::string> DesktopFiles(const std::vector<std::string>& shortcutNames) {
+    std::vector<std::string> files;
+    for (const std::string& name : shortcutNames) files.push_back(DesktopShortcutFile(name));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 struct RemovalStep {
     const char* name;
     Copy removed;
-    std::vector<std::string> desktopShortcuts;  // left after the step, without launchers
+    std::vector<std::string> desktopShortcuts;  // left after the step, as shortcut names
     bool fileTypeStays;
     bool bookARemoved;
     bool bookBRemoved;
@@ -81,7 +89,7 @@ protected:
             ASSERT_EQ(FileNames(folders_[copy].path()), InstalledNames()) << "copy " << copy;
         }
         ASSERT_EQ(DesktopNames(desktop_),
-                  WithLaunchers({"Mon livre (0).lnk", "Mon livre (1).lnk", "Mon livre.lnk"}));
+                  DesktopFiles({"Mon livre (0)", "Mon livre (1)", "Mon livre"}));
         // The reader puts B's shortcut (and launcher) in the place of A's first one.
         for (const std::string& extension : {std::string(".lnk"), std::string(".desktop")}) {
             const std::filesystem::path from =
@@ -114,31 +122,27 @@ protected:
 TEST_F(RemovalStory, EachRemovalTakesExactlyItsCopysFilesAndTheLastTheFileType) {
     const std::vector<RemovalStep> steps = {
         // A is still installed in its first folder: its entry is not marked.
-        {"second copy of A",
-         kSecondCopyOfA,
-         {"Mon livre (0).lnk", "Mon livre.lnk"},
-         true,
-         false,
-         false},
+        {"second copy of A", kSecondCopyOfA, {"Mon livre (0)", "Mon livre"}, true, false, false},
         // The shortcut under A's recorded name is B's now: B's removal does not hunt for it.
-        {"B", kBookB, {"Mon livre.lnk"}, true, false, true},
+        {"B", kBookB, {"Mon livre"}, true, false, true},
         // It leads to B's file, not to A's: it stays. No book is left: the type goes.
-        {"first copy of A", kFirstCopyOfA, {"Mon livre.lnk"}, false, true, true},
-        {"first copy of A again", kFirstCopyOfA, {"Mon livre.lnk"}, false, true, true},
+        {"first copy of A", kFirstCopyOfA, {"Mon livre"}, false, true, true},
+        {"first copy of A again", kFirstCopyOfA, {"Mon livre"}, false, true, true},
     };
     std::vector<bool> removed(kCopyCount, false);
     for (const RemovalStep& step : steps) {
         SCOPED_TRACE(step.name);
         ASSERT_EQ(Remove(step.removed), 1);
         removed[step.removed] = true;
-        EXPECT_EQ(DesktopNames(desktop_), WithLaunchers(step.desktopShortcuts));
+        EXPECT_EQ(DesktopNames(desktop_), DesktopFiles(step.desktopShortcuts));
         for (int copy = 0; copy < kCopyCount; ++copy) {
             EXPECT_EQ(FileNames(folders_[copy].path()),
                       removed[copy] ? std::vector<std::string>{kTargetName} : InstalledNames())
                 << "copy " << copy;
         }
+        // Where setup made it: the reader's own classes.
         const std::optional<StoredValue> type =
-            ReadValue(layout::kBookFileExtensionKeyPath, "", platform::ClassesRoot());
+            ReadValue(layout::kUserBookFileExtensionKeyPath, "");
         if (step.fileTypeStays) {
             EXPECT_EQ(type, TextValue(layout::kBookFileTypeKeyPath));
         } else {

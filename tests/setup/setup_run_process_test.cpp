@@ -253,13 +253,14 @@ TEST_P(SilentSetupRun, DoesEveryStepWithTheDialogsDefaultsButOpensNothing) {
               std::string::npos);
     EXPECT_EQ(ReadTextFile(install_.File("import.txt")), " ");
     EXPECT_EQ(ReadValue(layout::kUserBookFileExtensionKeyPath, nullptr), TextValue("7xefile"));
-    for (const std::string& shortcut : {install_.File(std::string(kOpenShortcutName) + ".lnk"),
-                                        desktop_.Shortcut(silent.desktopShortcut)}) {
-        const LinkReading link = ReadLinkWithLnkinfo(shortcut);
-        EXPECT_EQ(link.localPath, TargetPath()) << shortcut << ": " << link.output;
-    }
+    const std::string openShortcut = install_.File(std::string(kOpenShortcutName) + ".lnk");
+    const LinkReading openLink = ReadLinkWithLnkinfo(openShortcut);
+    EXPECT_EQ(openLink.localPath, TargetPath()) << openShortcut << ": " << openLink.output;
+    const std::string desktopShortcut = desktop_.Shortcut(silent.desktopShortcut);
+    const LinkReading desktopLink = ReadDesktopShortcut(desktopShortcut);
+    EXPECT_EQ(desktopLink.localPath, TargetPath()) << desktopShortcut << ": " << desktopLink.output;
     EXPECT_EQ(desktop_.Shortcuts(),
-              std::vector<std::string>{std::string(silent.desktopShortcut) + ".lnk"});
+              std::vector<std::string>{DesktopShortcutFile(silent.desktopShortcut)});
     EXPECT_FALSE(opener_.WaitForRecord().has_value()) << "the book was opened";
 }
 
