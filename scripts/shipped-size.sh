@@ -62,6 +62,8 @@ awk '
       if (file ~ /^lib(kernel32|user32|advapi32|ole32|oleaut32|shell32|uuid|version)\.a$/)
         source = "import tables of the Windows DLLs"
       else source = "runtime: " file
+    } else if (file ~ /\.ltrans[0-9]*\.ltrans\.o$/) {
+      source = "the program'"'"'s own code, optimised across its files as it is linked"
     } else if (file == "LONG") {
       source = "linker: list ends"
     } else if (file == "dll") {

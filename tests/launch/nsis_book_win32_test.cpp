@@ -320,7 +320,7 @@ TEST(NsisBookUninstaller, TakesBackExactlyItsCopysFilesAndTheLastTheFileType) {
         EXPECT_EQ(FolderNames(step.folder), std::vector<std::string>{"desinstaller.exe"});
         EXPECT_EQ(desktop.Shortcuts(), step.desktopAfter);
         const std::optional<StoredValue> type =
-            ReadValue(layout::kBookFileExtensionKeyPath, "", platform::ClassesRoot());
+            ReadValue(layout::kUserBookFileExtensionKeyPath, "");
         if (step.fileTypeStays) {
             EXPECT_EQ(type, TextValue(layout::kBookFileTypeKeyPath));
         } else {
