@@ -34,6 +34,25 @@ Outcome Leave(const std::string& what, const char* path, const std::string& why)
     return Outcome::kLeft;
 }
 
+// The bytes of a file setup wrote, to tell whether it is still as setup left it; false, with
+// a line where it is not a file or cannot be read, when there is nothing to take back.
+bool ReadSetupFile(const std::string& what, const char* path, std::string* bytes) {
+    std::string why;
+    switch (platform::ReadFileToCheck(path, kLargestFile, bytes, &why)) {
+        case platform::FileLook::kMissing:
+            return false;
+        case platform::FileLook::kNotAFile:
+            Leave(what, path, "it is not the file setup wrote");
+            return false;
+        case platform::FileLook::kUnreadable:
+            Leave(what, path, why);
+            return false;
+        case platform::FileLook::kRead:
+            break;
+    }
+    return true;
+}
+
 Outcome TakeBackLink(const char* path, const char* bookFile) {
     std::string target;
     std::string why;
@@ -102,19 +121,7 @@ bool TakeBackShortcuts(const RegKey& book, const char* listName, const char* boo
 bool TakeBackReaderScript(const RegKey& book, const char* path) {
     if (*path == '\0') return false;
     std::string bytes;
-    std::string why;
-    switch (platform::ReadFileToCheck(path, kLargestFile, &bytes, &why)) {
-        case platform::FileLook::kMissing:
-            return false;
-        case platform::FileLook::kNotAFile:
-            Leave("reader script", path, "it is not the file setup wrote");
-            return false;
-        case platform::FileLook::kUnreadable:
-            Leave("reader script", path, why);
-            return false;
-        case platform::FileLook::kRead:
-            break;
-    }
+    if (!ReadSetupFile("reader script", path, &bytes)) return false;
     StringValueText stored;
     ReadStringValue(book, registry_layout::kReaderScriptDigestValue, &stored);
     // The digests stay: another copy of the book may hold a script of the same bytes.
@@ -128,19 +135,7 @@ bool TakeBackReaderScript(const RegKey& book, const char* path) {
 bool TakeBackImportMarker(const char* path) {
     if (*path == '\0') return false;
     std::string bytes;
-    std::string why;
-    switch (platform::ReadFileToCheck(path, kLargestFile, &bytes, &why)) {
-        case platform::FileLook::kMissing:
-            return false;
-        case platform::FileLook::kNotAFile:
-            Leave("import marker", path, "it is not the file setup wrote");
-            return false;
-        case platform::FileLook::kUnreadable:
-            Leave("import marker", path, why);
-            return false;
-        case platform::FileLook::kRead:
-            break;
-    }
+    if (!ReadSetupFile("import marker", path, &bytes)) return false;
     if (bytes != " ") {
         Leave("import marker", path, "it holds more than the blank setup wrote");
         return false;

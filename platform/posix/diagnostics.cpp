@@ -1,6 +1,5 @@
 #include "platform/diagnostics.h"
 
-#include <algorithm>
 #include <string>
 
 #include "platform/com_objects.h"
@@ -8,6 +7,7 @@
 #include "platform/posix/files/file_io.h"
 #include "platform/posix/status/system_status.h"
 #include "platform/run_account_channels.h"
+#include "platform/posix/files/posix_path.h"
 
 namespace platform {
 
@@ -28,8 +28,7 @@ void WriteToPlatformChannel(LineKind kind, const std::string& what, const std::s
 }
 
 bool OpenRunLogFile(const char* path, std::string* reason) {
-    std::string posixPath(path);
-    std::replace(posixPath.begin(), posixPath.end(), '\\', '/');
+    const std::string posixPath = posix_files::PosixPath(path);
     const int error = posix_files::OpenFileToAppend(posixPath, &RunLogFile());
     if (error == 0) return true;
     *reason = posix_files::FileErrorText(error);

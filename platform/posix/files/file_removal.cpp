@@ -1,26 +1,16 @@
 #include "platform/file_removal.h"
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/posix/files/file_io.h"
+#include "platform/posix/files/posix_path.h"
 
 namespace platform {
-namespace {
-
-std::string PosixPath(const char* path) {
-    std::string posixPath(path);
-    std::replace(posixPath.begin(), posixPath.end(), '\\', '/');
-    return posixPath;
-}
-
-}  // namespace
-
 FileLook ReadFileToCheck(const char* path, std::size_t limit, std::string* bytes,
                          std::string* why) {
     posix_files::FileDescriptor file;
     posix_files::FileIdentity identity;
-    int error = posix_files::OpenRegularFile(PosixPath(path), &file, &identity);
+    int error = posix_files::OpenRegularFile(posix_files::PosixPath(path), &file, &identity);
     if (error == ENOENT || error == ENOTDIR) return FileLook::kMissing;
     if (error == EISDIR) return FileLook::kNotAFile;
     if (error == 0) {
@@ -37,14 +27,14 @@ FileLook ReadFileToCheck(const char* path, std::size_t limit, std::string* bytes
 }
 
 bool RemoveFileName(const char* path, std::string* why) {
-    const int error = posix_files::RemoveFile(PosixPath(path));
+    const int error = posix_files::RemoveFile(posix_files::PosixPath(path));
     if (error == 0) return true;
     *why = posix_files::FileErrorText(error);
     return false;
 }
 
 bool SameFilePath(const char* first, const char* second) {
-    return PosixPath(first) == PosixPath(second);
+    return posix_files::PosixPath(first) == posix_files::PosixPath(second);
 }
 
 }  // namespace platform

@@ -1,19 +1,18 @@
 #include "platform/text_file.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "platform/posix/files/file_io.h"
 #include "platform/posix/files/file_replacement.h"
 #include "platform/posix/status/system_status.h"
+#include "platform/posix/files/posix_path.h"
 
 namespace platform {
 
 bool WriteTextModeFile(const char* path, const char* text, std::size_t length,
                        std::int32_t* systemError) {
-    std::string posixPath(path);
-    std::replace(posixPath.begin(), posixPath.end(), '\\', '/');
+    const std::string posixPath = posix_files::PosixPath(path);
     std::string bytes;
     bytes.reserve(length + length / 16);
     for (std::size_t index = 0; index < length; ++index) {

@@ -293,8 +293,9 @@ HiveText::Answer HiveText::FindKey(const std::vector<std::string>& levels, const
     return answer;
 }
 
-HiveText::Answer HiveText::CountSubkeys(const std::vector<std::string>& levels,
-                                        std::uint32_t* count, std::string* error) {
+template <typename StartOver, typename EachName>
+HiveText::Answer HiveText::ScanSubkeys(const std::vector<std::string>& levels, StartOver startOver,
+                                       EachName eachName, std::string* error) {
     Key* key = nullptr;
     const Answer answer = LoadKey(levels, &key, error);
     if (answer != Answer::kFound) return answer;
@@ -309,57 +310,39 @@ HiveText::Answer HiveText::CountSubkeys(const std::vector<std::string>& levels,
         at = KeyLineFrom(lineEnd);
     }
     constexpr std::size_t kClosing = 3;  // "]\r\n"
-    *count = 0;
-    const bool scanned = ScanKeyLines(at, [&opening, count](std::string_view line) {
+    startOver();
+    const bool scanned = ScanKeyLines(at, [&opening, &eachName](std::string_view line) {
         if (line.size() <= opening.size() + kClosing ||
             line.compare(0, opening.size(), opening) != 0) {
             return false;
         }
         const std::string_view below =
             line.substr(opening.size(), line.size() - opening.size() - kClosing);
-        if (std::memchr(below.data(), '\\', below.size()) == nullptr) ++*count;
+        if (std::memchr(below.data(), '\\', below.size()) == nullptr) eachName(below);
         return true;
     });
     if (!scanned) {
         if (!ReadWhole(error)) return Failed();
-        return CountSubkeys(levels, count, error);
+        return ScanSubkeys(levels, startOver, eachName, error);
     }
     if (!allRead_) answeredOnLayout_ = true;
     return Answer::kFound;
 }
 
+HiveText::Answer HiveText::CountSubkeys(const std::vector<std::string>& levels,
+                                        std::uint32_t* count, std::string* error) {
+    std::uint32_t counted = 0;
+    const Answer answer = ScanSubkeys(
+        levels, [&counted] { counted = 0; }, [&counted](std::string_view) { ++counted; }, error);
+    if (answer == Answer::kFound) *count = counted;
+    return answer;
+}
+
 HiveText::Answer HiveText::ListSubkeys(const std::vector<std::string>& levels,
                                        std::vector<std::string>* names, std::string* error) {
-    Key* key = nullptr;
-    const Answer answer = LoadKey(levels, &key, error);
-    if (answer != Answer::kFound) return answer;
-    // As CountSubkeys reads them: the lines right after the key's own open with its path.
-    std::string opening = '[' + rootName_ + '\\';
-    if (!key->path.empty()) opening += key->path + '\\';
-    const Place place = Locate(levels);
-    std::size_t at = place.at;
-    if (place.found) {
-        std::size_t lineEnd = 0;
-        KeyPathAt(place.at, &lineEnd);
-        at = KeyLineFrom(lineEnd);
-    }
-    constexpr std::size_t kClosing = 3;  // "]\r\n"
-    names->clear();
-    const bool scanned = ScanKeyLines(at, [&opening, names](std::string_view line) {
-        if (line.size() <= opening.size() + kClosing ||
-            line.compare(0, opening.size(), opening) != 0) {
-            return false;
-        }
-        const std::string_view below =
-            line.substr(opening.size(), line.size() - opening.size() - kClosing);
-        if (std::memchr(below.data(), '\\', below.size()) == nullptr) names->emplace_back(below);
-        return true;
-    });
-    if (!scanned) {
-        if (!ReadWhole(error)) return Failed();
-        return ListSubkeys(levels, names, error);
-    }
-    return Answer::kFound;
+    return ScanSubkeys(
+        levels, [names] { names->clear(); },
+        [names](std::string_view name) { names->emplace_back(name); }, error);
 }
 
 HiveText::Answer HiveText::CreateKey(const std::vector<std::string>& levels, bool* created,

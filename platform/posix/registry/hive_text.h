@@ -120,6 +120,12 @@ private:
     template <typename Visit>
     bool ScanKeyLines(std::size_t at, Visit visit);
     Answer LoadKey(const std::vector<std::string>& levels, Key** key, std::string* error);
+    // Calls eachName with the name of each direct subkey, as created, in the text's order;
+    // startOver before each pass, since a pass that cannot be read is made again on the
+    // whole text.
+    template <typename StartOver, typename EachName>
+    Answer ScanSubkeys(const std::vector<std::string>& levels, StartOver startOver,
+                       EachName eachName, std::string* error);
     // Forgets what the last reading found, before a new one.
     void StartReading();
     // Holds the text read in pages in memory; false when it cannot be read.

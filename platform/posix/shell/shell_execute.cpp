@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 
 #include "platform/posix/shell/spawn_settings.h"
 #include "platform/posix/status/system_status.h"
+#include "platform/posix/files/posix_path.h"
 
 extern char** environ;
 
@@ -55,8 +55,7 @@ void Refuse(const std::string& file, const char* command, const char* reason) {
 
 std::intptr_t ExecuteWithShell(const char* verb, const char* file, int /*showCommand*/) {
     if (verb == nullptr || std::strcmp(verb, "open") != 0) return kNoAssociation;
-    std::string path(file);
-    std::replace(path.begin(), path.end(), '\\', '/');
+    std::string path = posix_files::PosixPath(file);
     // The opener would take a path that begins with "-" for an option.
     if (!path.empty() && path[0] == '-') path = "./" + path;
     const char* command = OpenCommand();

@@ -1,6 +1,5 @@
 #include "platform/posix/shell/shell_link_object.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -14,6 +13,7 @@
 #include "platform/posix/status/system_status.h"
 #include "platform/shell_link.h"
 #include "platform/text_conversion.h"
+#include "platform/posix/files/posix_path.h"
 
 namespace platform::posix_shell_link {
 namespace {
@@ -24,12 +24,6 @@ using posix_status::kInvalidArgument;
 
 constexpr std::size_t kPathLimit = 259;  // MAX_PATH less the NUL
 constexpr HResult kNoTarget = 1;         // S_FALSE
-
-// A Windows path as the program writes it, as a posix path.
-std::string PosixPath(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
 
 // Writes the file only if no file of that name exists, so a name another process took
 // since the caller looked is never replaced; a file left half written is removed.
@@ -121,7 +115,7 @@ public:
             return kInvalidArgument;
         }
         // A shortcut and its launcher share one name: it is free only when both are.
-        const std::string linkPath = PosixPath(ansiPath);
+        const std::string linkPath = posix_files::PosixPath(ansiPath);
         if (platform::FileOrFolderExists(LauncherPathFor(linkPath).c_str())) {
             return platform::kFileExistsStatus;
         }
@@ -150,7 +144,7 @@ public:
             return kInvalidArgument;
         }
         posix_files::WholeFile read;
-        const int error = posix_files::ReadWholeFile(PosixPath(ansiPath), &read);
+        const int error = posix_files::ReadWholeFile(posix_files::PosixPath(ansiPath), &read);
         if (error != 0) {
             return posix_status::StatusFromSystemError(posix_status::SystemErrorForErrno(error));
         }
@@ -223,7 +217,7 @@ private:
             !platform::AnsiToWide(text, &wide)) {
             return kInvalidArgument;
         }
-        std::string path = PosixPath(text);
+        std::string path = posix_files::PosixPath(text);
         if (!path.empty() && !posix_folders::AbsolutePath(&path)) return kInvalidArgument;
         *field = path;
         return platform::kOk;
