@@ -5,8 +5,8 @@
 // lines also reach the debug output.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +38,25 @@ struct MistakeCase {
     const char* installFolder;  // the install folder's name, made unless it ends in "absent"
     const char* said;           // what a line of the log must hold
 };
+
+// "2026-12-13T19:41:38.575Z mode 2 done: ...": the time in UTC to the millisecond, the mode,
+// the kind of line, and what it says.
+bool HasRunLogLineShape(const std::string& line) {
+    constexpr char kTimeShape[] = "####-##-##T##:##:##.###Z mode ";  // # a digit
+    constexpr std::size_t kTimeLength = sizeof kTimeShape - 1;
+    if (line.size() <= kTimeLength + 1) return false;
+    for (std::size_t at = 0; at < kTimeLength; ++at) {
+        const bool digit = line[at] >= '0' && line[at] <= '9';
+        if (kTimeShape[at] == '#' ? !digit : line[at] != kTimeShape[at]) return false;
+    }
+    if (line[kTimeLength] != '1' && line[kTimeLength] != '2') return false;
+    const std::string rest = line.substr(kTimeLength + 1);
+    for (const char* kind : {" done: ", " skipped: ", " refused: "}) {
+        const std::size_t length = std::strlen(kind);
+        if (rest.compare(0, length, kind) == 0 && rest.size() > length) return true;
+    }
+    return false;
+}
 
 TEST(RunLog, NamesEachMistakeOfABookMaker) {
     const MistakeCase cases[] = {
@@ -148,12 +167,10 @@ TEST(RunLog, HoldsEveryRunOfABookInTurnInUtf8) {
     ASSERT_EQ(setup.exitCode, 1) << setup.errors;
 
     const std::string written = ReadTextFile(log);
-    const std::regex lineShape(
-        R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z mode [12] (done|skipped|refused): .+)");
     std::istringstream lines(written);
     std::vector<std::string> modes;
     for (std::string line; std::getline(lines, line);) {
-        EXPECT_TRUE(std::regex_match(line, lineShape)) << line;
+        EXPECT_TRUE(HasRunLogLineShape(line)) << line;
         if (line.size() > 31) modes.push_back(line.substr(25, 6));
     }
     ASSERT_FALSE(modes.empty()) << written;
