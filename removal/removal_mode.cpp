@@ -50,6 +50,13 @@ RemovalMode::RemovalMode() { ResetRemovalSettings(); }
 
 int RemovalMode::Run(const char* commandLine) {
     if (!LoadRemovalSettings(commandLine)) return 1;
+    // Told of no book, the run touches nothing, not even the lock's file.
+    if (RemovalSettings.BookId.empty() || RemovalSettings.InstallDirectory.empty() ||
+        RemovalSettings.InstallDirectoryOutOfReach) {
+        platform::ReportRefusal(
+            "nothing removed: the book's id and install folder are both needed");
+        return 1;
+    }
     // The same lock as setup's registration of the book file type: no run registers the type
     // while this one decides to take it back.
     const SessionLock lock(kBookRecordsLockName);
@@ -59,12 +66,6 @@ int RemovalMode::Run(const char* commandLine) {
 
 void RemoveBook() {
     const std::string bookId = RemovalSettings.BookId.c_str();
-    if (bookId.empty() || RemovalSettings.InstallDirectory.empty() ||
-        RemovalSettings.InstallDirectoryOutOfReach) {
-        platform::ReportRefusal(
-            "nothing removed: the book's id and install folder are both needed");
-        return;
-    }
     RegKey referrals;
     RegKey book;
     if (registry_layout::OpenReferralsKeyToRead(referrals) != platform::kRegistrySuccess ||

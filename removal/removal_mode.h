@@ -11,5 +11,6 @@ public:
     int Run(const char* commandLine);
 };
 
-// The run after its settings are read: what RemovalMode::Run does under the lock.
+// The run after its settings are read and name a book: what RemovalMode::Run does under
+// the lock.
 void RemoveBook();

@@ -54,8 +54,9 @@ TEST_P(LauncherProcess, ExitsAndReportsAsTheCallerExpects) {
                                                          : argument);
     }
 
+    // Whatever a mode makes stays in the test's own folders.
+    const ProgramRegistry registry;
     if (launch.setupRuns) {
-        const ProgramRegistry registry;
         const DialogRun run = RunProgramWithDialog(arguments, "click 1004; click 1007; click 1");
         EXPECT_EQ(run.exitCode, launch.exitCode);
         EXPECT_EQ(run.errors, "");
