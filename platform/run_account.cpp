@@ -20,6 +20,10 @@ struct RunAccount {
     std::vector<std::string> earlierLines;
 };
 
+// The launcher names the log before any step runs: only its own first lines come earlier.
+// The bound keeps a process that never names one, a host of many runs, from growing.
+constexpr std::size_t kMostEarlierLines = 256;
+
 // At namespace scope: a local static would bring the thread-safe guard, and with it the
 // threads library, into the shipped program.
 RunAccount runAccount;
@@ -74,7 +78,7 @@ void Report(LineKind kind, const std::string& what) {
             run_account::CloseRunLogFile();
             account.logOpen = false;
         }
-    } else if (!account.logStarted) {
+    } else if (!account.logStarted && account.earlierLines.size() < kMostEarlierLines) {
         account.earlierLines.push_back(line);
     }
 }

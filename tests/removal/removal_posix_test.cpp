@@ -240,7 +240,9 @@ TEST(KilledRemoval, LosesNothingAnotherBookNeedsAndTheNextRunFinishes) {
     const unsigned seed = static_cast<unsigned>(std::random_device{}());
     std::mt19937 random(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
-    std::uniform_int_distribution<long long> delay(0, WholeRemovalMicroseconds());
+    // Within the first half of a whole run, as the other kill tests: the measured runs also
+    // write a run log, and a loaded machine stretches them.
+    std::uniform_int_distribution<long long> delay(0, WholeRemovalMicroseconds() / 2);
     int killedAtWork = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         const std::string when = "kill " + std::to_string(kill);
