@@ -8,6 +8,7 @@
 #include "settings/command_line_path.h"
 #include "settings/mode_settings.h"
 #include "settings/setting_value.h"
+#include "settings/silent_option.h"
 
 RemovalSettingsRecord RemovalSettings;
 
@@ -45,6 +46,10 @@ constexpr JoinedPath kJoinedPaths[] = {
 };
 
 void AssignNamed(const char* name, const char* value, int candidateCount) {
+    // Taken, not used: a removal shows no dialog either way, and an uninstaller passes the
+    // same options as its book.
+    bool silent = false;
+    if (AssignSilentOption(name, value, &silent)) return;
     for (int index = 0; index < candidateCount; ++index) {
         const NamedField& option = kRemovalOptions[index];
         if (!EqualsIgnoringAsciiCase(name, option.name)) continue;

@@ -199,7 +199,11 @@ TEST(Removal, SaysEachFileItRemovesAndALaterSetupInstallsAgain) {
     shelf.Install("livre");
     ASSERT_FALSE(HasFatalFailure());
     std::string said;
-    ASSERT_EQ(shelf.Run(shelf.RemovalArguments("livre"), "", &said), 1);
+    // As an uninstaller passes it, with its book's other options.
+    std::vector<std::string> arguments = shelf.RemovalArguments("livre");
+    arguments.insert(arguments.end(), {"-silent", "1"});
+    ASSERT_EQ(shelf.Run(arguments, "", &said), 1);
+    EXPECT_NE(said.find("option silent = \"1\" read"), std::string::npos) << said;
     for (const fs::path& file : shelf.MadeFiles("livre")) {
         EXPECT_FALSE(fs::exists(file)) << file;
         EXPECT_NE(said.find(file.filename().string() + " removed"), std::string::npos)
